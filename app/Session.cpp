@@ -1,0 +1,35 @@
+#include "app/Session.h"
+
+#include "platform/backplane/RackFile.h"
+
+namespace tarvo::app {
+
+namespace {
+void doEventsOf(void* loop) { static_cast<ui::EventLoop*>(loop)->doEvents(); }
+} // namespace
+
+Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
+    : loop_(clock, host), sim_(clock), recorder_(&sim_), libraries_(recorder_) {
+    loop_.setApplicationName(kApplicationName);
+    if (!options.folder.empty()) files_.setProgramFolder(options.folder);
+    if (options.rack) {
+        backplane_ = std::make_unique<backplane::SimulatedBackplane>(*options.rack);
+    } else {
+        backplane::RackParse parse = backplane::loadRack(files_.programFolder());
+        rackErrors_ = std::move(parse.errors);
+        backplane_ = std::make_unique<backplane::SimulatedBackplane>(parse.rack);
+    }
+}
+
+Session::~Session() = default;
+
+void Session::start() {
+    if (program_) return;
+    motion::Libraries libs = libraries_.libraries();
+    libs.doEventsFn = &doEventsOf;
+    libs.doEventsContext = &loop_;
+    program_ = std::make_unique<Program>(PlatformParts{loop_, libs, *backplane_, files_});
+    program_->application().run();
+}
+
+} // namespace tarvo::app

@@ -1,0 +1,56 @@
+#pragma once
+// One run of the program on the simulated rack: the platform parts (event loop, simulated modules
+// behind the call recorder, simulated backplane, files) and the program-lifetime objects.
+#include "app/Application.h"
+#include "platform/backplane/Rack.h"
+#include "platform/backplane/SimulatedBackplane.h"
+#include "platform/files/FileSystem.h"
+#include "platform/motion/CallRecorder.h"
+#include "platform/motion/Generic.h"
+#include "platform/motion/sim/SimulatedModules.h"
+#include "platform/ui/EventLoop.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvo::app {
+
+inline constexpr const char* kApplicationName = "Tarvo";
+
+struct SessionOptions {
+    std::string folder;                  // program folder; empty: the executable's folder
+    std::optional<backplane::Rack> rack; // the rack; none: rack.txt in the folder, or the default
+};
+
+class Session {
+public:
+    Session(ui::Clock& clock, ui::Host& host, SessionOptions options = {});
+    ~Session();
+
+    ui::EventLoop& loop() { return loop_; }
+    files::FileSystem& files() { return files_; }
+    motion::CallRecorder& recorder() { return recorder_; }
+    const motion::sim::SimulatedModules& modules() const { return sim_; }
+    const backplane::Rack& rack() const { return backplane_->rack(); }
+    // Problems with the rack file (the default rack is used then).
+    const std::vector<std::string>& rackErrors() const { return rackErrors_; }
+
+    // Constructs the program-lifetime objects and shows the main window modally (see Application).
+    void start();
+    bool started() const { return program_ != nullptr; }
+    Program* program() { return program_.get(); }
+
+private:
+    ui::EventLoop loop_;
+    files::FileSystem files_;
+    std::vector<std::string> rackErrors_;
+    std::unique_ptr<backplane::SimulatedBackplane> backplane_;
+    motion::sim::SimulatedModules sim_;
+    motion::CallRecorder recorder_;
+    motion::GenericLibraries libraries_;
+    std::unique_ptr<Program> program_;
+};
+
+} // namespace tarvo::app

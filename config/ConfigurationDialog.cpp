@@ -1,0 +1,50 @@
+#include "config/ConfigurationDialog.h"
+
+#include "modules/ModuleTree.h"
+#include "resources/ConfigurationLayout.h"
+
+namespace tarvo::config {
+
+namespace ids = layout::configuration;
+
+ConfigurationDialog::ConfigurationDialog(ui::EventLoop& loop, modules::ProgramServices& services)
+    : ui::Dialog(loop, ids::dialogTemplate()), services_(services),
+      commandList_(*this, ids::kCommandList, modules::CommandListVariant::Configuration) {
+    on(ids::kTree, ui::Notify::TreeSelChanged, [this] { onTreeSelectionChanged(); });
+    on({ids::kReturn, ids::kReturnIcon}, ui::Notify::Clicked, [this] { onReturn(); });
+}
+
+void ConfigurationDialog::onInitDialog() {
+    centerWindow();
+    commandList_.setupCommandList(ui::ImageList{32, {ids::kCommandIconLarge}, 0xFFFFFFFF},
+                                  ui::ImageList{16, {ids::kCommandIconSmall}, 0xFFFFFFFF});
+    ui::Control& tree = control(ids::kTree);
+    tree.setImageList(ui::ImageList{16, {ids::kModuleIcon, ids::kAxisIcon}, ui::rgb(255, 255, 255)});
+    modules::discoverModules(services_.state, services_.slots, services_.modules, tree);
+    const ui::TreeItem first = tree.firstVisibleItem();
+    tree.selectItem(first);
+    if (const ui::TreeNode* node = tree.node(first)) {
+        services_.state.selectedModuleText = node->text;
+        services_.state.selectionIsModule = true;
+    }
+    setTimer(kSyncTimer, kSyncPeriodMs);
+}
+
+void ConfigurationDialog::onTreeSelectionChanged() {
+    modules::applySelection(services_.state, control(ids::kTree),
+                            modules::SelectionOwner::Configuration, nullptr);
+}
+
+void ConfigurationDialog::onTimer(int timerId) {
+    if (timerId != kSyncTimer) return;
+    AppState& s = services_.state;
+    if (s.basicSelectionChanged || s.advancedSelectionChanged) {
+        modules::resyncTree(s, control(ids::kTree), modules::SelectionOwner::Configuration);
+        s.basicSelectionChanged = false;
+        s.advancedSelectionChanged = false;
+    }
+}
+
+void ConfigurationDialog::onReturn() { hide(); }
+
+} // namespace tarvo::config

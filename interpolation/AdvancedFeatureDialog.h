@@ -1,0 +1,19 @@
+#pragma once
+// The Advanced Feature dialog: interpolation on a four-axis module.
+#include "modules/ProgramServices.h"
+#include "platform/ui/Dialog.h"
+
+namespace tarvo::interpolation {
+
+class AdvancedFeatureDialog final : public ui::Dialog {
+public:
+    AdvancedFeatureDialog(ui::EventLoop& loop, modules::ProgramServices& services);
+
+protected:
+    void onInitDialog() override;
+
+private:
+    modules::ProgramServices& services_;
+};
+
+} // namespace tarvo::interpolation

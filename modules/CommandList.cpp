@@ -1,0 +1,36 @@
+#include "modules/CommandList.h"
+
+namespace tarvo::modules {
+
+void CommandList::setupCommandList(std::optional<ui::ImageList> large,
+                                   std::optional<ui::ImageList> small) {
+    ui::Control& l = list();
+    if (large) l.setLargeImages(std::move(*large));
+    if (small) l.setSmallImages(std::move(*small));
+    const int w = dialog_.controlRect(id_).w;  // outer width in pixels
+    l.setTextColor(kCommandTextColor);
+    if (variant_ == CommandListVariant::BasicOperation) {
+        l.insertColumn(0, "NO", w / 6);
+        l.insertColumn(1, "Command", 5 * w / 6);
+    } else {
+        const bool config = variant_ == CommandListVariant::Configuration;
+        l.insertColumn(0, config ? "Type" : "NO", w / 5);
+        l.insertColumn(1, "Command", 4 * w / 5);
+    }
+}
+
+void CommandList::appendCommand() {
+    ui::Control& l = list();
+    const int row = l.insertRow(0, "Fun " + std::to_string(funCounter), 0);
+    l.setRowText(row, 1, commandText);
+    ++funCounter;
+}
+
+void CommandList::addRow(int n, std::optional<std::string> text) {
+    ui::Control& l = list();
+    const int row = l.insertRow(n, " " + std::to_string(n));
+    l.setRowSelected(row, n % 2 == 0);
+    if (text) l.setRowText(n, 1, std::move(*text));
+}
+
+} // namespace tarvo::modules

@@ -1,0 +1,28 @@
+#include "modules/ModuleAccess.h"
+
+namespace tarvo::modules {
+
+CallResult ModuleAccess::call(motion::Op op, std::initializer_list<std::int64_t> rest) const {
+    return callCard(state_.currentSlot, op, rest);
+}
+
+CallResult ModuleAccess::callCard(std::uint8_t card, motion::Op op,
+                                  std::initializer_list<std::int64_t> rest) const {
+    const ModuleCode code = card < state_.moduleCodes.size() ? state_.moduleCodes[card] : 0;
+    const auto family = moduleFamily(code);
+    if (!family || !motion::familyHas(*family, op)) return {};
+    motion::CallArgs args;
+    args.v[0] = card;
+    args.count = 1;
+    for (std::int64_t a : rest) {
+        if (args.count == static_cast<int>(args.v.size())) break;
+        args.v[static_cast<std::size_t>(args.count++)] = a;
+    }
+    CallResult r;
+    r.made = true;
+    r.echo = motion::callText(*family, op, args);
+    r.value = motion::call(libraries_, *family, op, args);
+    return r;
+}
+
+} // namespace tarvo::modules

@@ -1,0 +1,40 @@
+#pragma once
+// The program's one way to the motion libraries: (family, operation, arguments) becomes the library
+// call and its echo text in one place, so an echo cannot differ from the call it reports.
+#include "app/AppState.h"
+#include "modules/ModuleCode.h"
+#include "platform/motion/Families.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace tarvo::modules {
+
+struct CallResult {
+    bool made = false;      // false: the slot holds no module of a family that has the operation
+    std::int32_t value = 0;
+    std::string echo;       // "mcx4MF_SET_V(3,2,20000)" when made
+};
+
+class ModuleAccess {
+public:
+    ModuleAccess(const AppState& state, motion::Libraries libraries)
+        : state_(state), libraries_(libraries) {}
+
+    // A call to the module in currentSlot, card number first; `rest` are the arguments after it.
+    CallResult call(motion::Op op, std::initializer_list<std::int64_t> rest) const;
+    // The same for a card kept by the caller (registration, a running home search).
+    CallResult callCard(std::uint8_t card, motion::Op op,
+                        std::initializer_list<std::int64_t> rest) const;
+    // The library's DoEvents: lets pending window messages run.
+    void DoEvents() const { libraries_.DoEvents(); }
+
+    const AppState& state() const { return state_; }
+
+private:
+    const AppState& state_;
+    motion::Libraries libraries_;
+};
+
+} // namespace tarvo::modules

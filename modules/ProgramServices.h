@@ -1,0 +1,18 @@
+#pragma once
+// What the dialogs of the program reach besides their own controls: the shared state, the motion
+// libraries, the slot library and the file services.
+#include "app/AppState.h"
+#include "modules/ModuleAccess.h"
+#include "platform/backplane/SlotBus.h"
+#include "platform/files/FileSystem.h"
+
+namespace tarvo::modules {
+
+struct ProgramServices {
+    AppState& state;
+    ModuleAccess& modules;
+    backplane::SlotBus& slots;
+    files::FileSystem& files;
+};
+
+} // namespace tarvo::modules

@@ -1,0 +1,170 @@
+#include "platform/ui/Control.h"
+
+#include "platform/ui/Dialog.h"
+
+#include <algorithm>
+
+namespace tarvo::ui {
+
+Control::Control(Dialog& dialog, const ControlTemplate& row)
+    : dialog_(&dialog), row_(&row), id_(row.id), kind_(row.kind), styles_(row.styles),
+      text_(row.caption), enabled_(!(row.styles & style::Disabled)),
+      visible_(!(row.styles & style::Hidden)), image_(row.image), items_(row.items) {}
+
+void Control::changed(ControlChange what) { dialog_->notifyView(*this, what); }
+
+void Control::setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    changed(ControlChange::Text);
+}
+
+void Control::setEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    changed(ControlChange::Enabled);
+}
+
+void Control::setVisible(bool on) {
+    if (on == visible_) return;
+    visible_ = on;
+    changed(ControlChange::Visible);
+}
+
+bool Control::acceptsInput() const { return enabled_ && visible_ && dialog_->visible(); }
+
+void Control::setChecked(bool on) {
+    if (on == checked_) return;
+    checked_ = on;
+    changed(ControlChange::Checked);
+}
+
+void Control::setImage(int image) {
+    if (image == image_) return;
+    image_ = image;
+    changed(ControlChange::Image);
+}
+
+void Control::setTextColor(std::uint32_t color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    changed(ControlChange::TextColor);
+}
+
+void Control::addItem(std::string item) {
+    items_.push_back(std::move(item));
+    changed(ControlChange::Items);
+}
+
+bool Control::setSelection(int index) {
+    const bool valid = index >= 0 && index < static_cast<int>(items_.size());
+    const int next = valid ? index : -1;
+    if (next != selection_) {
+        selection_ = next;
+        changed(ControlChange::Selection);
+    }
+    return valid;
+}
+
+TreeItem Control::insertItem(TreeItem parent, std::string text, int image, int selectedImage) {
+    if (parent != kNoItem && !node(parent)) parent = kNoItem;
+    TreeNode n;
+    n.handle = static_cast<TreeItem>(nodes_.size() + 1);
+    n.text = std::move(text);
+    n.image = image;
+    n.selectedImage = selectedImage;
+    n.parent = parent;
+    nodes_.push_back(std::move(n));
+    const TreeItem h = nodes_.back().handle;
+    if (parent == kNoItem)
+        roots_.push_back(h);
+    else
+        nodes_[parent - 1].children.push_back(h);
+    changed(ControlChange::TreeItems);
+    return h;
+}
+
+void Control::expand(TreeItem item) {
+    if (item == kNoItem || !node(item) || nodes_[item - 1].expanded) return;
+    nodes_[item - 1].expanded = true;
+    changed(ControlChange::TreeItems);
+}
+
+const TreeNode* Control::node(TreeItem item) const {
+    if (item < 1 || item > static_cast<TreeItem>(nodes_.size())) return nullptr;
+    return &nodes_[item - 1];
+}
+
+void Control::selectItemSilently(TreeItem item) {
+    selectedItem_ = item;
+    changed(ControlChange::TreeSelection);
+}
+
+void Control::selectItem(TreeItem item) {
+    if (item != kNoItem && !node(item)) return;
+    if (item == selectedItem_) return;
+    selectItemSilently(item);
+    dialog_->dispatch(id_, Notify::TreeSelChanged);
+}
+
+std::vector<TreeItem> Control::itemsInOrder() const {
+    std::vector<TreeItem> out;
+    std::vector<TreeItem> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        const TreeItem h = stack.back();
+        stack.pop_back();
+        out.push_back(h);
+        const auto& kids = nodes_[h - 1].children;
+        stack.insert(stack.end(), kids.rbegin(), kids.rend());
+    }
+    return out;
+}
+
+void Control::setImageList(ImageList list) {
+    imageList_ = std::move(list);
+    changed(ControlChange::ImageList);
+}
+
+int Control::insertColumn(int index, std::string title, int width) {
+    index = std::clamp(index, 0, static_cast<int>(columns_.size()));
+    columns_.insert(columns_.begin() + index, ListColumn{std::move(title), width});
+    changed(ControlChange::Columns);
+    return index;
+}
+
+int Control::insertRow(int index, std::string tag, int image) {
+    index = std::clamp(index, 0, static_cast<int>(rows_.size()));
+    ListRow row;
+    row.cells.push_back(std::move(tag));
+    row.image = image;
+    rows_.insert(rows_.begin() + index, std::move(row));
+    changed(ControlChange::Rows);
+    return index;
+}
+
+void Control::setRowText(int row, int column, std::string text) {
+    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return;
+    auto& cells = rows_[row].cells;
+    if (static_cast<int>(cells.size()) <= column) cells.resize(column + 1);
+    cells[column] = std::move(text);
+    changed(ControlChange::Rows);
+}
+
+void Control::setRowSelected(int row, bool selected) {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+    if (rows_[row].selected == selected) return;
+    rows_[row].selected = selected;
+    changed(ControlChange::Rows);
+}
+
+void Control::setSmallImages(ImageList list) {
+    smallImages_ = std::move(list);
+    changed(ControlChange::ImageList);
+}
+
+void Control::setLargeImages(ImageList list) {
+    largeImages_ = std::move(list);
+    changed(ControlChange::ImageList);
+}
+
+} // namespace tarvo::ui

@@ -1,0 +1,151 @@
+#pragma once
+// A control is state only. Setters are programmatic changes: they tell the front end's view (if any)
+// and never dispatch a notification, except that a tree's selection change does (see selectItem).
+#include "platform/ui/Template.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvo::ui {
+
+class Dialog;
+
+// What changed on a control, for the front end's view.
+enum class ControlChange {
+    Text, Enabled, Visible, Checked, Items, Selection, Image, TextColor,
+    TreeItems, TreeSelection, ImageList, Columns, Rows,
+};
+
+using TreeItem = int;             // handle of a tree node; 0 is no node
+constexpr TreeItem kNoItem = 0;
+
+struct TreeNode {
+    TreeItem handle = kNoItem;
+    std::string text;
+    int image = 0;
+    int selectedImage = 0;
+    TreeItem parent = kNoItem;
+    std::vector<TreeItem> children;
+    bool expanded = false;
+};
+
+struct ImageList {
+    int size = 16;                          // pixels, square
+    std::vector<int> images;                // icon or bitmap resource numbers, by index
+    std::uint32_t background = 0xFFFFFFFF;  // 0xRRGGBB, or 0xFFFFFFFF for none (masked)
+};
+
+struct ListColumn {
+    std::string title;
+    int width = 0;  // pixels
+};
+
+struct ListRow {
+    std::vector<std::string> cells;  // cell 0 is the item text (the tag)
+    int image = kNoImage;
+    bool selected = false;
+};
+
+constexpr std::uint32_t rgb(int r, int g, int b) {
+    return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
+}
+
+class Control {
+public:
+    Control(Dialog& dialog, const ControlTemplate& row);
+
+    Dialog& dialog() const { return *dialog_; }
+    int id() const { return id_; }
+    ControlKind kind() const { return kind_; }
+    std::uint32_t styles() const { return styles_; }
+    bool hasStyle(std::uint32_t s) const { return (styles_ & s) != 0; }
+    const ControlTemplate& row() const { return *row_; }
+    int radioGroup() const { return radioGroup_; }  // -1 unless a radio button
+
+    // Window text: caption of buttons, labels and group boxes; content of an edit.
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool visible() const { return visible_; }
+    void setVisible(bool on);
+    // Input reaches a control only when it is enabled and shown in a shown dialog.
+    bool acceptsInput() const;
+
+    bool checked() const { return checked_; }
+    void setChecked(bool on);
+
+    // Picture, icon: the resource number shown.
+    int image() const { return image_; }
+    void setImage(int image);
+
+    std::uint32_t textColor() const { return textColor_; }
+    void setTextColor(std::uint32_t color);
+
+    // Drop-down list.
+    const std::vector<std::string>& items() const { return items_; }
+    void addItem(std::string item);
+    int selection() const { return selection_; }
+    // Programmatic selection; an index outside the items clears it and returns false.
+    bool setSelection(int index);
+
+    // Tree view.
+    TreeItem insertItem(TreeItem parent, std::string text, int image, int selectedImage);
+    void expand(TreeItem item);
+    const TreeNode* node(TreeItem item) const;
+    const std::vector<TreeItem>& roots() const { return roots_; }
+    TreeItem selectedItem() const { return selectedItem_; }
+    TreeItem firstVisibleItem() const { return roots_.empty() ? kNoItem : roots_.front(); }
+    // Selects a node (kNoItem clears). When the selection really changes, the dialog's
+    // selection-changed handler runs, also for this programmatic change.
+    void selectItem(TreeItem item);
+    // Tree nodes in display order (depth first).
+    std::vector<TreeItem> itemsInOrder() const;
+    const ImageList& imageList() const { return imageList_; }
+    void setImageList(ImageList list);
+
+    // Report list.
+    const std::vector<ListColumn>& columns() const { return columns_; }
+    int insertColumn(int index, std::string title, int width);
+    const std::vector<ListRow>& rows() const { return rows_; }
+    // Inserts a row at index (clamped to the row count) and returns where it went.
+    int insertRow(int index, std::string tag, int image = kNoImage);
+    void setRowText(int row, int column, std::string text);
+    void setRowSelected(int row, bool selected);
+    const ImageList& smallImages() const { return smallImages_; }
+    const ImageList& largeImages() const { return largeImages_; }
+    void setSmallImages(ImageList list);
+    void setLargeImages(ImageList list);
+
+private:
+    friend class Dialog;
+    void changed(ControlChange what);
+    void selectItemSilently(TreeItem item);
+
+    Dialog* dialog_;
+    const ControlTemplate* row_;
+    int id_;
+    ControlKind kind_;
+    std::uint32_t styles_;
+    int radioGroup_ = -1;
+    std::string text_;
+    bool enabled_ = true;
+    bool visible_ = true;
+    bool checked_ = false;
+    int image_ = kNoImage;
+    std::uint32_t textColor_ = 0;
+    std::vector<std::string> items_;
+    int selection_ = -1;
+    std::vector<TreeNode> nodes_;  // handle h at index h - 1
+    std::vector<TreeItem> roots_;
+    TreeItem selectedItem_ = kNoItem;
+    ImageList imageList_;
+    std::vector<ListColumn> columns_;
+    std::vector<ListRow> rows_;
+    ImageList smallImages_{16, {}, 0xFFFFFFFF};
+    ImageList largeImages_{32, {}, 0xFFFFFFFF};
+};
+
+} // namespace tarvo::ui

@@ -1,0 +1,253 @@
+#include "platform/ui/Dialog.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace tarvo::ui {
+
+Dialog::Dialog(EventLoop& loop, const DialogTemplate& tpl)
+    : loop_(&loop), tpl_(&tpl), units_(dialogUnitsFor(tpl.font)), caption_(tpl.caption) {
+    window_ = {0, 0, units_.toPixelsX(tpl.w), units_.toPixelsY(tpl.h)};
+}
+
+Dialog::~Dialog() {
+    loop_->removeTimers(*this);
+    if (created_) loop_->host().dialogDestroyed(*this);
+}
+
+void Dialog::buildControls() {
+    controls_.clear();
+    controls_.reserve(tpl_->controls.size());
+    for (const auto& row : tpl_->controls) controls_.push_back(std::make_unique<Control>(*this, row));
+    assignRadioGroups();
+}
+
+void Dialog::assignRadioGroups() {
+    int group = -1;
+    bool inRun = false;
+    for (auto& c : controls_) {
+        if (c->kind() != ControlKind::RadioButton) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun || c->hasStyle(style::Group)) ++group;
+        inRun = true;
+        c->radioGroup_ = group;
+    }
+}
+
+void Dialog::create(Dialog* owner) {
+    if (created_) return;
+    owner_ = owner;
+    buildControls();
+    created_ = true;
+    loop_->host().dialogCreated(*this);
+    onInitDialog();
+}
+
+int Dialog::doModal() {
+    create(nullptr);
+    ended_ = false;
+    show();
+    loop_->host().runModal(*this);
+    return result_;
+}
+
+void Dialog::endDialog(int result) {
+    result_ = result;
+    ended_ = true;
+    hide();
+    loop_->host().endModal(*this);
+}
+
+void Dialog::show() {
+    if (visible_) return;
+    visible_ = true;
+    notifyView(DialogChange::Visible);
+}
+
+void Dialog::hide() {
+    if (!visible_) return;
+    visible_ = false;
+    notifyView(DialogChange::Visible);
+}
+
+void Dialog::setCaption(std::string caption) {
+    if (caption == caption_) return;
+    caption_ = std::move(caption);
+    notifyView(DialogChange::Caption);
+}
+
+void Dialog::setIcon(int image) {
+    icon_ = image;
+    notifyView(DialogChange::Icon);
+}
+
+void Dialog::moveWindow(int x, int y, int w, int h) {
+    window_ = {x, y, w, h};
+    notifyView(DialogChange::Geometry);
+}
+
+void Dialog::centerWindow() {
+    const ScreenSize s = loop_->host().screenSize();
+    moveWindow((s.w - window_.w) / 2, (s.h - window_.h) / 2, window_.w, window_.h);
+}
+
+PixelRect Dialog::controlRect(int id) const {
+    const ControlTemplate& t = control(id).row();
+    return {units_.toPixelsX(t.x), units_.toPixelsY(t.y), units_.toPixelsX(t.w),
+            units_.toPixelsY(t.h)};
+}
+
+Control* Dialog::findControl(int id) {
+    for (auto& c : controls_)
+        if (c->id() == id && id != kStaticId) return c.get();
+    return nullptr;
+}
+
+Control& Dialog::control(int id) {
+    if (Control* c = findControl(id)) return *c;
+    throw std::out_of_range("dialog " + std::to_string(tpl_->id) + " has no control " +
+                            std::to_string(id));
+}
+
+const Control& Dialog::control(int id) const { return const_cast<Dialog*>(this)->control(id); }
+
+MessageAnswer Dialog::messageBox(const std::string& text, const std::string& caption,
+                                 MessageButtons buttons, MessageIcon icon) {
+    return loop_->messageBox(this, {caption, text, buttons, icon});
+}
+
+bool Dialog::updateData(bool saveAndValidate) {
+    DataExchange dx(*this, saveAndValidate);
+    doDataExchange(dx);
+    return !dx.failed();
+}
+
+void Dialog::on(int id, Notify what, std::function<void()> handler) {
+    handlers_[{id, what}] = std::move(handler);
+}
+
+void Dialog::on(std::initializer_list<int> ids, Notify what, const std::function<void()>& handler) {
+    for (int id : ids) on(id, what, handler);
+}
+
+void Dialog::dispatch(int id, Notify what) {
+    auto it = handlers_.find({id, what});
+    if (it == handlers_.end()) return;
+    auto handler = it->second;  // a handler may replace itself
+    handler();
+}
+
+void Dialog::dispatchTimer(int timerId) { onTimer(timerId); }
+
+InputResult Dialog::click(int id) {
+    Control* c = findControl(id);
+    if (!c) return InputResult::NotApplicable;
+    switch (c->kind()) {
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+        break;
+    case ControlKind::Picture:
+    case ControlKind::Icon:
+        if (!c->hasStyle(style::Notify)) return InputResult::NotApplicable;
+        break;
+    default:
+        return InputResult::NotApplicable;
+    }
+    if (!c->acceptsInput()) return InputResult::Ignored;
+    if (c->kind() == ControlKind::CheckBox) c->setChecked(!c->checked());
+    if (c->kind() == ControlKind::RadioButton) {
+        for (auto& other : controls_)
+            if (other.get() != c && other->radioGroup() == c->radioGroup()) other->setChecked(false);
+        c->setChecked(true);
+    }
+    dispatch(id, Notify::Clicked);
+    return InputResult::Delivered;
+}
+
+InputResult Dialog::choose(int id, int index) {
+    Control* c = findControl(id);
+    if (!c || c->kind() != ControlKind::ComboBox) return InputResult::NotApplicable;
+    if (index < 0 || index >= static_cast<int>(c->items().size())) return InputResult::NotApplicable;
+    if (!c->acceptsInput()) return InputResult::Ignored;
+    c->setSelection(index);
+    dispatch(id, Notify::SelChange);
+    return InputResult::Delivered;
+}
+
+InputResult Dialog::type(int id, std::string text) {
+    Control* c = findControl(id);
+    if (!c || c->kind() != ControlKind::Edit) return InputResult::NotApplicable;
+    if (!c->acceptsInput() || c->hasStyle(style::ReadOnly)) return InputResult::Ignored;
+    c->setText(std::move(text));
+    dispatch(id, Notify::Change);
+    return InputResult::Delivered;
+}
+
+InputResult Dialog::selectNode(int id, TreeItem item) {
+    Control* c = findControl(id);
+    if (!c || c->kind() != ControlKind::TreeView || !c->node(item)) return InputResult::NotApplicable;
+    if (!c->acceptsInput()) return InputResult::Ignored;
+    c->selectItem(item);
+    return InputResult::Delivered;
+}
+
+void Dialog::notifyView(Control& control, ControlChange what) {
+    if (view_) view_->controlChanged(control, what);
+}
+
+void Dialog::notifyView(DialogChange what) {
+    if (view_) view_->dialogChanged(what);
+}
+
+bool parseInt32(const std::string& text, std::int32_t& out) {
+    std::size_t b = 0, e = text.size();
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    if (b == e) return false;
+    const char* first = text.data() + b;
+    const char* last = text.data() + e;
+    if (*first == '+') ++first;  // from_chars takes only '-'
+    if (first == last || *first == '-' && first + 1 == last) return false;
+    std::int32_t v = 0;
+    auto [ptr, ec] = std::from_chars(first, last, v, 10);
+    if (ec != std::errc() || ptr != last) return false;
+    out = v;
+    return true;
+}
+
+std::int32_t textToInt(const std::string& text) {
+    std::int32_t v = 0;
+    return parseInt32(text, v) ? v : 0;
+}
+
+void DataExchange::integer(int id, std::int32_t& member) {
+    if (failed_) return;
+    Control& c = dialog_.control(id);
+    if (!save_) {
+        c.setText(std::to_string(member));
+        return;
+    }
+    std::int32_t v = 0;
+    if (!parseInt32(c.text(), v)) {
+        failed_ = true;
+        dialog_.loop().messageBox(&dialog_, {dialog_.loop().applicationName(), kIntegerPrompt,
+                                             MessageButtons::Ok, MessageIcon::Warning});
+        return;
+    }
+    member = v;
+}
+
+void DataExchange::check(int id, int& member) {
+    if (failed_) return;
+    Control& c = dialog_.control(id);
+    if (save_)
+        member = c.checked() ? 1 : 0;
+    else
+        c.setChecked(member != 0);
+}
+
+} // namespace tarvo::ui

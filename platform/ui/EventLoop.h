@@ -1,0 +1,82 @@
+#pragma once
+// The one-thread event loop: window timers, DoEvents, pauses and message boxes over a clock.
+// Window-timer semantics: a timer belongs to a dialog and an identifier; setting it again restarts
+// its period; at most one tick is pending per timer; ticks arrive whether the dialog is shown or not.
+#include "platform/ui/Clock.h"
+#include "platform/ui/Host.h"
+#include "platform/ui/MessageBox.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvo::ui {
+
+class Dialog;
+
+struct MessageBoxRecord {
+    MessageBoxRequest request;
+    MessageAnswer answer;
+};
+
+class EventLoop {
+public:
+    EventLoop(Clock& clock, Host& host);
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    Clock& clock() { return clock_; }
+    Host& host() { return host_; }
+    std::int64_t now() const { return clock_.nowMs(); }
+
+    void setTimer(Dialog& dialog, int id, int periodMs);
+    void killTimer(Dialog& dialog, int id);
+    void removeTimers(Dialog& dialog);
+    bool hasTimer(const Dialog& dialog, int id) const;
+    // Earliest time at which a tick is due, or nothing when no timer runs.
+    std::optional<std::int64_t> nextDue() const;
+    // Delivers every tick that is due at the clock's present time, in due order. Returns the count.
+    int deliverDueTicks();
+    // Virtual clock: lets time pass up to t, delivering each tick at its due time, in order.
+    void advanceTo(std::int64_t t);
+
+    // The library's DoEvents: pending window events, due ticks, then the idle hook (the scenario
+    // driver delivers operator input that is due).
+    void doEvents();
+    void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
+    // Blocks without delivering anything.
+    void pause(int ms) { clock_.pause(ms); }
+
+    MessageAnswer messageBox(Dialog* owner, MessageBoxRequest request);
+    // Caption of the framework's own prompts.
+    const std::string& applicationName() const { return appName_; }
+    void setApplicationName(std::string name) { appName_ = std::move(name); }
+    void setMessageBoxObserver(std::function<void(const MessageBoxRecord&)> observer) {
+        boxObserver_ = std::move(observer);
+    }
+
+private:
+    struct Timer {
+        Dialog* dialog;
+        int id;
+        int period;
+        std::int64_t due;         // next expiry
+        std::int64_t pendingAt;   // due time of the pending tick, valid when pending
+        bool pending;
+        std::uint64_t order;      // tie-break: order in which timers were set
+    };
+    Timer* find(const Dialog& dialog, int id);
+    void collectExpired();
+
+    Clock& clock_;
+    Host& host_;
+    std::vector<Timer> timers_;
+    std::uint64_t nextOrder_ = 0;
+    std::function<void()> idleHook_;
+    std::string appName_;
+    std::function<void(const MessageBoxRecord&)> boxObserver_;
+};
+
+} // namespace tarvo::ui
