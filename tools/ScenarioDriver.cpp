@@ -1,0 +1,414 @@
+#include "tools/ScenarioDriver.h"
+
+#include "app/Session.h"
+#include "platform/backplane/Rack.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/HeadlessHost.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+namespace tarvo::tools {
+
+std::vector<Word> splitWords(const std::string& line) {
+    std::vector<Word> words;
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (i < n) {
+        while (i < n && blank(line[i])) ++i;
+        if (i >= n) break;
+        Word w;
+        if (line[i] == '"') {
+            w.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\') {
+                    if (i >= n || (line[i] != '"' && line[i] != '\\'))
+                        throw std::invalid_argument("bad escape in text (only \\\" and \\\\)");
+                    w.text += line[i++];
+                } else {
+                    w.text += c;
+                }
+            }
+            if (!closed) throw std::invalid_argument("text without closing quote");
+            if (i < n && !blank(line[i])) throw std::invalid_argument("text runs into a word");
+        } else {
+            while (i < n && !blank(line[i])) w.text += line[i++];
+        }
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+namespace {
+
+struct Line {
+    int number = 0;
+    std::vector<Word> words;
+};
+
+std::optional<long long> parseNumber(const std::string& s) {
+    long long v = 0;
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    if (b != e && *b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e || b == e) return std::nullopt;
+    return v;
+}
+
+class Driver {
+public:
+    Driver(std::vector<Line> lines, std::ostream& out, const ScenarioOptions& options)
+        : lines_(std::move(lines)), out_(out), options_(options) {}
+
+    ~Driver() {
+        session_.reset();
+        if (!tempFolder_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(tempFolder_, ec);
+        }
+    }
+
+    void run() {
+        for (;;) {
+            if (session_ && clock_.nowMs() < waitUntil_) {
+                session_->loop().advanceTo(waitUntil_);
+            } else if (pc_ < lines_.size()) {
+                execute(lines_[pc_++]);
+            } else {
+                break;
+            }
+        }
+    }
+
+private:
+    // Called from inside DoEvents while a handler waits: delivers the scenario's due input.
+    void pump() {
+        while (pc_ < lines_.size() && clock_.nowMs() >= waitUntil_) execute(lines_[pc_++]);
+        if (pc_ >= lines_.size()) {
+            if (endedAt_ < 0) endedAt_ = clock_.nowMs();
+            if (clock_.nowMs() - endedAt_ > kMaxWaitAfterEndMs)
+                throw ScenarioError(lines_.empty() ? 0 : lines_.back().number,
+                                    "the program is still waiting after the end of the scenario");
+        }
+    }
+
+    [[noreturn]] void fail(const Line& l, const std::string& what) { throw ScenarioError(l.number, what); }
+
+    void expectWords(const Line& l, std::size_t min, std::size_t max) {
+        if (l.words.size() < min || l.words.size() > max)
+            fail(l, "malformed \"" + l.words[0].text + "\" line");
+    }
+
+    app::Program& program(const Line& l) {
+        if (!session_ || !session_->program()) fail(l, "the program has not started (no start line)");
+        return *session_->program();
+    }
+
+    ui::Dialog& dialog(const Line& l, const Word& w) {
+        app::Program& p = program(l);
+        if (w.text == "main") {
+            if (auto* d = p.application().mainDialog()) return *d;
+            fail(l, "the main window is closed");
+        }
+        if (w.text == "config") return p.configurationDialog();
+        if (w.text == "basic") return p.basicOperationDialog();
+        if (w.text == "advanced") return p.advancedFeatureDialog();
+        fail(l, "unknown dialog \"" + w.text + "\" (main, config, basic or advanced)");
+    }
+
+    ui::Control& control(const Line& l, ui::Dialog& d, const Word& w) {
+        const auto id = parseNumber(w.text);
+        if (!id || *id < 0 || *id > 65535) fail(l, "\"" + w.text + "\" is not a control identifier");
+        ui::Control* c = d.findControl(static_cast<int>(*id));
+        if (!c) fail(l, "unknown control " + w.text);
+        return *c;
+    }
+
+    void report(const Line& l, ui::InputResult r, const std::string& what) {
+        if (r == ui::InputResult::Ignored)
+            out_ << "ignored " << l.words[1].text << ' ' << l.words[2].text << '\n';
+        else if (r == ui::InputResult::NotApplicable)
+            fail(l, what);
+    }
+
+    void execute(const Line& l) {
+        const std::string& cmd = l.words[0].text;
+        if (cmd == "rack") return doRack(l);
+        if (cmd == "folder") return doFolder(l);
+        if (cmd == "start") return doStart(l);
+        if (cmd == "click") {
+            expectWords(l, 3, 3);
+            ui::Dialog& d = dialog(l, l.words[1]);
+            ui::Control& c = control(l, d, l.words[2]);
+            return report(l, d.click(c.id()), "control " + l.words[2].text + " cannot be clicked");
+        }
+        if (cmd == "choose") {
+            expectWords(l, 4, 4);
+            ui::Dialog& d = dialog(l, l.words[1]);
+            ui::Control& c = control(l, d, l.words[2]);
+            if (c.kind() != ui::ControlKind::ComboBox) fail(l, "control " + l.words[2].text + " is not a drop-down list");
+            const auto n = parseNumber(l.words[3].text);
+            if (!n || *n < 0 || *n >= static_cast<long long>(c.items().size()))
+                fail(l, "\"" + l.words[3].text + "\" is not an item of list " + l.words[2].text);
+            return report(l, d.choose(c.id(), static_cast<int>(*n)), "");
+        }
+        if (cmd == "type") {
+            expectWords(l, 4, 4);
+            if (!l.words[3].quoted) fail(l, "the text to type goes in double quotes");
+            ui::Dialog& d = dialog(l, l.words[1]);
+            ui::Control& c = control(l, d, l.words[2]);
+            return report(l, d.type(c.id(), l.words[3].text), "control " + l.words[2].text + " is not an edit");
+        }
+        if (cmd == "node") return doNode(l);
+        if (cmd == "answer") return doAnswer(l);
+        if (cmd == "wait") {
+            expectWords(l, 2, 2);
+            const auto ms = parseNumber(l.words[1].text);
+            if (!ms || *ms < 0 || *ms > kMaxWaitMs) fail(l, "\"" + l.words[1].text + "\" is not a time in milliseconds");
+            waitUntil_ = std::max(waitUntil_, clock_.nowMs()) + *ms;
+            return;
+        }
+        if (cmd == "print") return doPrint(l);
+        if (cmd == "shot") return doShot(l);
+        fail(l, "unknown command \"" + cmd + "\"");
+    }
+
+    void beforeStart(const Line& l) {
+        if (session_) fail(l, "\"" + l.words[0].text + "\" must come before start");
+    }
+
+    void doRack(const Line& l) {
+        beforeStart(l);
+        if (!rack_) rack_ = backplane::Rack{};
+        for (std::size_t i = 1; i < l.words.size(); ++i) {
+            const std::string& w = l.words[i].text;
+            const auto eq = w.find('=');
+            const auto slot = eq == std::string::npos ? std::nullopt : parseNumber(w.substr(0, eq));
+            if (!slot || *slot < 1 || *slot > 7) fail(l, "\"" + w + "\" is not SLOT=CODE with a slot 1 to 7");
+            const auto code = backplane::parseModuleCode(w.substr(eq + 1));
+            if (!code) fail(l, "\"" + w + "\": the code is not D, E, R, S, U or 0 to 255");
+            (*rack_)[static_cast<std::size_t>(*slot)] = *code;
+        }
+    }
+
+    void doFolder(const Line& l) {
+        beforeStart(l);
+        expectWords(l, 2, 2);
+        if (l.words[1].text.empty()) fail(l, "empty folder");
+        folder_ = l.words[1].text;
+    }
+
+    void doStart(const Line& l) {
+        beforeStart(l);
+        expectWords(l, 1, 1);
+        app::SessionOptions o;
+        if (folder_.empty()) {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "tarvo-script-XXXXXX").string();
+            if (!mkdtemp(tmpl.data())) fail(l, "cannot create a temporary folder");
+            tempFolder_ = tmpl;
+            o.folder = tmpl;
+        } else {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(folder_, ec)) fail(l, "no folder \"" + folder_ + "\"");
+            o.folder = folder_;
+        }
+        o.rack = rack_;
+        session_ = std::make_unique<app::Session>(clock_, host_, o);
+        for (const auto& e : session_->rackErrors()) out_ << "rack-error " << quoted(e) << '\n';
+        session_->loop().setIdleHook([this] { pump(); });
+        session_->loop().setMessageBoxObserver([this](const ui::MessageBoxRecord& r) {
+            out_ << "box caption=" << quoted(r.request.caption) << " text=" << quoted(r.request.text)
+                 << " buttons=" << ui::buttonsName(r.request.buttons)
+                 << " icon=" << ui::iconName(r.request.icon) << " answer=" << ui::answerName(r.answer)
+                 << '\n';
+        });
+        session_->start();
+    }
+
+    void doNode(const Line& l) {
+        expectWords(l, 4, 5);
+        if (!l.words[3].quoted || (l.words.size() == 5 && !l.words[4].quoted))
+            fail(l, "node labels go in double quotes");
+        ui::Dialog& d = dialog(l, l.words[1]);
+        ui::Control& tree = control(l, d, l.words[2]);
+        if (tree.kind() != ui::ControlKind::TreeView) fail(l, "control " + l.words[2].text + " is not a tree");
+        ui::TreeItem found = ui::kNoItem;
+        for (ui::TreeItem m : tree.roots()) {
+            if (tree.node(m)->text != l.words[3].text) continue;
+            if (l.words.size() == 4) {
+                found = m;
+            } else {
+                for (ui::TreeItem a : tree.node(m)->children)
+                    if (tree.node(a)->text == l.words[4].text) found = a;
+            }
+            break;
+        }
+        if (found == ui::kNoItem) fail(l, "no such node in tree " + l.words[2].text);
+        report(l, d.selectNode(tree.id(), found), "");
+    }
+
+    void doAnswer(const Line& l) {
+        expectWords(l, 2, 2);
+        const std::string& a = l.words[1].text;
+        if (a == "yes") host_.queueAnswer(ui::MessageAnswer::Yes);
+        else if (a == "no") host_.queueAnswer(ui::MessageAnswer::No);
+        else if (a == "ok") host_.queueAnswer(ui::MessageAnswer::Ok);
+        else fail(l, "answer yes, no or ok");
+    }
+
+    void doPrint(const Line& l) {
+        if (l.words.size() < 2) fail(l, "malformed \"print\" line");
+        const std::string& what = l.words[1].text;
+        if (what == "calls") {
+            expectWords(l, 2, 2);
+            program(l);
+            for (const auto& c : session_->recorder().takeNew()) out_ << "call " << c << '\n';
+        } else if (what == "list") {
+            expectWords(l, 4, 4);
+            ui::Dialog& d = dialog(l, l.words[2]);
+            ui::Control& c = control(l, d, l.words[3]);
+            if (c.kind() != ui::ControlKind::ListView) fail(l, "control " + l.words[3].text + " is not a list");
+            const auto& rows = c.rows();
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto& r = rows[i];
+                out_ << "row " << i << " tag=" << quoted(r.cells.empty() ? "" : r.cells[0])
+                     << " text=" << quoted(r.cells.size() > 1 ? r.cells[1] : "") << " image=" << r.image
+                     << " selected=" << (r.selected ? 1 : 0) << '\n';
+            }
+        } else if (what == "control") {
+            expectWords(l, 4, 4);
+            ui::Dialog& d = dialog(l, l.words[2]);
+            printControl(control(l, d, l.words[3]));
+        } else if (what == "tree") {
+            expectWords(l, 4, 4);
+            ui::Dialog& d = dialog(l, l.words[2]);
+            ui::Control& c = control(l, d, l.words[3]);
+            if (c.kind() != ui::ControlKind::TreeView) fail(l, "control " + l.words[3].text + " is not a tree");
+            for (ui::TreeItem h : c.itemsInOrder()) {
+                const ui::TreeNode* n = c.node(h);
+                out_ << (n->parent == ui::kNoItem ? "" : "  ") << "node " << quoted(n->text)
+                     << " selected=" << (c.selectedItem() == h ? 1 : 0) << '\n';
+            }
+        } else if (what == "state") {
+            expectWords(l, 2, 2);
+            printState(program(l).state());
+        } else if (what == "dialog") {
+            expectWords(l, 3, 3);
+            out_ << "dialog " << l.words[2].text << " visible=" << (dialog(l, l.words[2]).visible() ? 1 : 0)
+                 << '\n';
+        } else {
+            fail(l, "unknown print \"" + what + "\"");
+        }
+    }
+
+    void printControl(const ui::Control& c) {
+        using K = ui::ControlKind;
+        std::string caption, text;
+        switch (c.kind()) {
+        case K::Edit: text = c.text(); break;
+        case K::ComboBox:
+            if (c.selection() >= 0) text = c.items()[static_cast<std::size_t>(c.selection())];
+            break;
+        case K::TreeView:
+            if (const ui::TreeNode* n = c.node(c.selectedItem())) text = n->text;
+            break;
+        case K::ListView:
+        case K::Picture:
+        case K::Icon: break;
+        default: caption = c.text(); break;
+        }
+        out_ << "control " << c.id() << " kind=" << ui::kindName(c.kind()) << " caption=" << quoted(caption)
+             << " text=" << quoted(text) << " enabled=" << (c.enabled() ? 1 : 0)
+             << " visible=" << (c.visible() ? 1 : 0) << " checked=" << (c.checked() ? 1 : 0)
+             << " selection=" << c.selection() << " image=" << c.image() << '\n';
+    }
+
+    void printState(const AppState& s) {
+        out_ << "state moduleCodes=";
+        for (std::size_t i = 0; i < s.moduleCodes.size(); ++i) out_ << (i ? "," : "") << int(s.moduleCodes[i]);
+        out_ << "\nstate moduleLabels=";
+        for (std::size_t i = 0; i < s.moduleLabels.size(); ++i) out_ << (i ? "," : "") << quoted(s.moduleLabels[i]);
+        out_ << "\nstate currentSlot=" << int(s.currentSlot) << "\nstate axisIndex=" << s.axisIndex
+             << "\nstate axisMask=" << s.axisMask
+             << "\nstate selectedModuleText=" << quoted(s.selectedModuleText)
+             << "\nstate selectedAxisText=" << quoted(s.selectedAxisText)
+             << "\nstate selectionIsModule=" << int(s.selectionIsModule)
+             << "\nstate configSelectionChanged=" << int(s.configSelectionChanged)
+             << "\nstate basicSelectionChanged=" << int(s.basicSelectionChanged)
+             << "\nstate advancedSelectionChanged=" << int(s.advancedSelectionChanged)
+             << "\nstate settingsSaved=" << int(s.settingsSaved) << '\n';
+    }
+
+    void doShot(const Line& l) {
+        expectWords(l, 3, 3);
+        ui::Dialog& d = dialog(l, l.words[1]);
+        if (!options_.shooter) fail(l, "screenshots need the desktop build (Qt)");
+        if (!options_.shooter(d, l.words[2].text)) fail(l, "cannot write \"" + l.words[2].text + "\"");
+        out_ << "shot " << l.words[1].text << ' ' << quoted(l.words[2].text) << '\n';
+    }
+
+    static constexpr long long kMaxWaitMs = 24LL * 3600 * 1000;
+    static constexpr std::int64_t kMaxWaitAfterEndMs = 10LL * 60 * 1000;
+
+    std::vector<Line> lines_;
+    std::ostream& out_;
+    ScenarioOptions options_;
+    std::size_t pc_ = 0;
+    std::int64_t waitUntil_ = 0;
+    std::int64_t endedAt_ = -1;
+    ui::VirtualClock clock_;
+    ui::HeadlessHost host_;
+    std::optional<backplane::Rack> rack_;
+    std::string folder_;
+    std::string tempFolder_;
+    std::unique_ptr<app::Session> session_;
+};
+
+} // namespace
+
+void runScenario(const std::string& text, std::ostream& out, const ScenarioOptions& options) {
+    std::vector<Line> lines;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        const auto first = raw.find_first_not_of(" \t\r");
+        if (first == std::string::npos || raw[first] == '#') continue;
+        Line l;
+        l.number = number;
+        try {
+            l.words = splitWords(raw);
+        } catch (const std::invalid_argument& e) {
+            throw ScenarioError(number, e.what());
+        }
+        lines.push_back(std::move(l));
+    }
+    Driver driver(std::move(lines), out, options);
+    driver.run();
+}
+
+} // namespace tarvo::tools

@@ -1,0 +1,45 @@
+#pragma once
+// tarvo-script's engine: runs the whole program headless, on the virtual clock and the simulated
+// rack, driven by a scenario, and writes a transcript. See docs/tarvo-script.md.
+#include <functional>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarvo::ui {
+class Dialog;
+}
+
+namespace tarvo::tools {
+
+// A scenario that cannot go on: names the line.
+class ScenarioError : public std::runtime_error {
+public:
+    ScenarioError(int line, const std::string& what)
+        : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+struct ScenarioOptions {
+    // Renders a dialog to a PNG file (the desktop renderer); none: `shot` is not available.
+    std::function<bool(ui::Dialog&, const std::string&)> shooter;
+};
+
+// Runs the scenario text; the transcript goes to `out`. Throws ScenarioError.
+void runScenario(const std::string& text, std::ostream& out, const ScenarioOptions& options = {});
+
+// One scenario line split into words; quoted texts become one word with their escapes resolved.
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+// Throws std::invalid_argument for an unterminated text or a bad escape.
+std::vector<Word> splitWords(const std::string& line);
+// A text in double quotes with \" and \\ escapes.
+std::string quoted(const std::string& text);
+
+} // namespace tarvo::tools
