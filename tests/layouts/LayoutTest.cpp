@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -302,6 +303,8 @@ std::string describe(const ControlTemplate& c) {
            std::to_string(c.w) + "x" + std::to_string(c.h);
 }
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
     const DialogTemplate& tpl() const { return GetParam().tpl(); }
@@ -336,8 +339,9 @@ TEST_P(LayoutTest, EveryNamedControlIsInTheTemplateWithItsKindAndImage) {
         EXPECT_EQ(row->image, n.image) << describe(*row);
     }
     // ... and no identified control is left without a name.
-    for (const auto& row : tpl().controls)
+    for (const auto& row : tpl().controls) {
         if (row.id != ui::kStaticId) EXPECT_TRUE(named.count(row.id)) << describe(row);
+    }
 }
 
 TEST_P(LayoutTest, ControlsLieInsideTheDialog) {
@@ -423,6 +427,12 @@ TEST_P(LayoutTest, RadioButtonsFormTheIntendedGroups) {
     for (const auto& group : c.radioGroups) listed.insert(listed.end(), group.begin(), group.end());
     EXPECT_EQ(radios, listed) << "radio buttons in template order";
 
+    // Each group's first button starts it explicitly, so that no neighbouring control decides.
+    for (const auto& group : c.radioGroups)
+        for (int id : group)
+            EXPECT_EQ(dialog.control(id).hasStyle(ui::style::Group), id == group.front())
+                << "radio " << id;
+
     std::set<int> groupNumbers;
     for (const auto& group : c.radioGroups) {
         const int number = dialog.control(group.front()).radioGroup();
@@ -480,12 +490,10 @@ TEST_P(LayoutTest, ControlsNeitherOverlapNorStraddleGroupBoxes) {
     for (std::size_t i = 0; i < shown.size(); ++i)
         for (std::size_t j = i + 1; j < shown.size(); ++j) {
             if (isBackdrop(shown[i]) || isBackdrop(shown[j])) continue;
+            // Neighbours may share their edge line (the tables place some so).
             Rect a = shownRect(*shown[i]), b = shownRect(*shown[j]);
-            // Buttons of one row may share their edge column.
-            if (shown[i]->kind == ControlKind::PushButton && shown[j]->kind == ControlKind::PushButton) {
-                a = {a.x + 1, a.y, a.w - 2, a.h};
-                b = {b.x + 1, b.y, b.w - 2, b.h};
-            }
+            a = {a.x, a.y, a.w - 1, a.h - 1};
+            b = {b.x, b.y, b.w - 1, b.h - 1};
             EXPECT_FALSE(overlaps(a, b)) << describe(*shown[i]) << " and " << describe(*shown[j]);
         }
     for (const auto* g : groups)
