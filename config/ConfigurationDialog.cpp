@@ -1,5 +1,6 @@
 #include "config/ConfigurationDialog.h"
 
+#include "config/ConfigFiles.h"
 #include "modules/ModuleTree.h"
 #include "resources/ConfigurationLayout.h"
 
@@ -12,6 +13,8 @@ ConfigurationDialog::ConfigurationDialog(ui::EventLoop& loop, modules::ProgramSe
       commandList_(*this, ids::kCommandList, modules::CommandListVariant::Configuration) {
     on(ids::kTree, ui::Notify::TreeSelChanged, [this] { onTreeSelectionChanged(); });
     on({ids::kReturn, ids::kReturnIcon}, ui::Notify::Clicked, [this] { onReturn(); });
+    on({ids::kSwitchToTest, ids::kSwitchToTestIcon}, ui::Notify::Clicked, [this] { onSwitchToTest(); });
+    on({ids::kSaveConfig, ids::kSaveConfigIcon}, ui::Notify::Clicked, [this] { onSaveConfig(); });
 }
 
 void ConfigurationDialog::onInitDialog() {
@@ -46,5 +49,23 @@ void ConfigurationDialog::onTimer(int timerId) {
 }
 
 void ConfigurationDialog::onReturn() { hide(); }
+
+void ConfigurationDialog::onSwitchToTest() {
+    hide();
+    AppState& s = services_.state;
+    if (!s.settingsSaved) {
+        const auto answer = messageBox("Save all of settings?", "Information", ui::MessageButtons::YesNo,
+                                       ui::MessageIcon::Question);
+        if (answer == ui::MessageAnswer::Yes) saveConfiguration(services_, table_, *this, s.currentSlot);
+        s.settingsSaved = true;
+    }
+    if (basic_) basic_->show();
+}
+
+void ConfigurationDialog::onSaveConfig() {
+    const int result = saveConfiguration(services_, table_, *this, services_.state.currentSlot);
+    services_.state.settingsSaved = true;
+    if (result == 0) messageBox("All of the settings saved !!", loop().applicationName());
+}
 
 } // namespace tarvo::config

@@ -1,6 +1,7 @@
 #pragma once
 // The Configuration dialog: the module tree (where discovery runs), the command list, and the
 // settings of the selected module or axis.
+#include "config/ConfigTable.h"
 #include "modules/CommandList.h"
 #include "modules/ProgramServices.h"
 #include "platform/ui/Dialog.h"
@@ -25,10 +26,13 @@ protected:
 private:
     void onTreeSelectionChanged();
     void onReturn();
+    void onSwitchToTest();
+    void onSaveConfig();
 
     modules::ProgramServices& services_;
     modules::CommandList commandList_;
     ui::Dialog* basic_ = nullptr;
+    ConfigTable table_;
 };
 
 } // namespace tarvo::config

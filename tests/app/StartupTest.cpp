@@ -158,3 +158,76 @@ TEST(Session, RackFileInTheProgramFolderIsUsedAndBadLinesFallBackToTheDefaultRac
 
 } // namespace
 } // namespace tarvo::app
+
+namespace tarvo::app {
+namespace {
+
+namespace cf = layout::configuration;
+
+struct LeaveCase {
+    const char* name;
+    int button;
+    std::optional<ui::MessageAnswer> answer;  // the question of Switch To Test
+    bool fileWritten;
+    const char* box;                          // text of the box shown, if any
+};
+
+TEST(ConfigurationLeaving, SwitchToTestAndSaveConfigUnlockTheTestDialogs) {
+    const LeaveCase cases[] = {
+        {"switch, yes", cf::kSwitchToTest, ui::MessageAnswer::Yes, true, "Save all of settings?"},
+        {"switch, no", cf::kSwitchToTestIcon, ui::MessageAnswer::No, false, "Save all of settings?"},
+        {"save", cf::kSaveConfig, std::nullopt, true, "All of the settings saved !!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = std::filesystem::temp_directory_path() / "tarvo-leave-test";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Started s(rackOf({{4, 'E'}}), dir.string());
+        std::vector<ui::MessageBoxRecord> boxes;
+        s.session.loop().setMessageBoxObserver([&](const ui::MessageBoxRecord& r) { boxes.push_back(r); });
+        if (c.answer) s.host.queueAnswer(*c.answer);
+        s.main().click(mw::kConfiguration);
+        s.program().configurationDialog().click(c.button);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].request.text, c.box);
+        EXPECT_TRUE(s.program().state().settingsSaved);
+        EXPECT_EQ(std::filesystem::exists(dir / "mcx4_Config.ini"), c.fileWritten);
+        if (c.fileWritten) EXPECT_EQ(std::filesystem::file_size(dir / "mcx4_Config.ini"), 7488u);
+        const bool switched = c.button != cf::kSaveConfig;
+        EXPECT_EQ(s.program().configurationDialog().visible(), !switched);
+        EXPECT_EQ(s.program().basicOperationDialog().visible(), switched);
+        s.wait(999);
+        EXPECT_TRUE(s.main().control(mw::kBasicOperation).enabled());
+        EXPECT_TRUE(s.main().control(mw::kAdvancedPicture).enabled());
+
+        // Once saved, Switch To Test asks nothing.
+        s.main().click(mw::kConfiguration);
+        s.program().configurationDialog().click(cf::kSwitchToTest);
+        EXPECT_EQ(boxes.size(), 1u);
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(ConfigurationLeaving, SaveIntoAFolderThatCannotBeWrittenReportsAndStillUnlocks) {
+    Started s(rackOf({{4, 'D'}}), "/proc/no-such-folder/");
+    std::vector<ui::MessageBoxRecord> boxes;
+    s.session.loop().setMessageBoxObserver([&](const ui::MessageBoxRecord& r) { boxes.push_back(r); });
+    s.main().click(mw::kConfiguration);
+    s.program().configurationDialog().click(cf::kSaveConfig);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].request.caption, "Error");
+    EXPECT_EQ(boxes[0].request.text, "Can not write the Configuration INI File");
+    EXPECT_TRUE(s.program().state().settingsSaved);
+}
+
+TEST(ConfigurationLeaving, ReturnHidesTheDialog) {
+    Started s(rackOf({{4, 'D'}}));
+    s.main().click(mw::kConfiguration);
+    s.program().configurationDialog().click(cf::kReturnIcon);
+    EXPECT_FALSE(s.program().configurationDialog().visible());
+    EXPECT_FALSE(s.program().state().settingsSaved);
+}
+
+} // namespace
+} // namespace tarvo::app
