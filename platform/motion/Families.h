@@ -13,10 +13,8 @@ namespace tarvo::motion {
 #define TARVO_PURE_(NAME, PARAMS, ARGS) virtual std::int32_t NAME PARAMS = 0;
 #define TARVO_PURE(NAME, ...) TARVO_PURE_(NAME, __VA_ARGS__)
 
-// Two-axis library (functions mcx2MF_...).
-class Mcx2Library {
-public:
-    static constexpr Family kFamily = Family::mcx2MF;
+// Argument widths of the two MF-style libraries (two-axis and four-axis MF).
+struct MfWidths {
     using Card = std::uint8_t;
     using Slot = std::uint8_t;
     using Axis = std::uint16_t;
@@ -27,32 +25,10 @@ public:
     using Mode = std::uint16_t;
     using Mode16 = std::uint16_t;
     using VMode = std::uint8_t;
-    virtual ~Mcx2Library() = default;
-    TARVO_MOTION_OPS_MCX2(TARVO_PURE)
 };
 
-// Four-axis MF library (functions mcx4MF_...).
-class Mcx4MFLibrary {
-public:
-    static constexpr Family kFamily = Family::mcx4MF;
-    using Card = std::uint8_t;
-    using Slot = std::uint8_t;
-    using Axis = std::uint16_t;
-    using Opt = std::uint8_t;
-    using Val = std::int32_t;
-    using Filt = std::uint16_t;
-    using Offs = std::int16_t;
-    using Mode = std::uint16_t;
-    using Mode16 = std::uint16_t;
-    using VMode = std::uint8_t;
-    virtual ~Mcx4MFLibrary() = default;
-    TARVO_MOTION_OPS_MCX4MF(TARVO_PURE)
-};
-
-// Four-axis H library (functions mcx4H_...).
-class Mcx4HLibrary {
-public:
-    static constexpr Family kFamily = Family::mcx4H;
+// Argument widths of the four-axis H library: 8-bit masks, modes and filters, 32-bit offsets.
+struct HWidths {
     using Card = std::uint8_t;
     using Slot = std::uint8_t;
     using Axis = std::uint8_t;
@@ -63,6 +39,28 @@ public:
     using Mode = std::uint8_t;
     using Mode16 = std::uint16_t;
     using VMode = std::uint8_t;
+};
+
+// Two-axis library (functions mcx2MF_...).
+class Mcx2Library : public MfWidths {
+public:
+    static constexpr Family kFamily = Family::mcx2MF;
+    virtual ~Mcx2Library() = default;
+    TARVO_MOTION_OPS_MCX2(TARVO_PURE)
+};
+
+// Four-axis MF library (functions mcx4MF_...).
+class Mcx4MFLibrary : public MfWidths {
+public:
+    static constexpr Family kFamily = Family::mcx4MF;
+    virtual ~Mcx4MFLibrary() = default;
+    TARVO_MOTION_OPS_MCX4MF(TARVO_PURE)
+};
+
+// Four-axis H library (functions mcx4H_...).
+class Mcx4HLibrary : public HWidths {
+public:
+    static constexpr Family kFamily = Family::mcx4H;
     virtual ~Mcx4HLibrary() = default;
     TARVO_MOTION_OPS_MCX4H(TARVO_PURE)
 };
