@@ -46,8 +46,9 @@ void Dialog::create(Dialog* owner) {
 }
 
 int Dialog::doModal() {
-    create(nullptr);
     ended_ = false;
+    create(nullptr);
+    if (ended_) return result_;  // ended by its own initialisation: never shown
     show();
     loop_->host().runModal(*this);
     return result_;
@@ -210,8 +211,10 @@ bool parseInt32(const std::string& text, std::int32_t& out) {
     if (b == e) return false;
     const char* first = text.data() + b;
     const char* last = text.data() + e;
-    if (*first == '+') ++first;  // from_chars takes only '-'
-    if (first == last || *first == '-' && first + 1 == last) return false;
+    if (*first == '+') {
+        ++first;  // from_chars takes only '-'
+        if (first == last || *first == '-') return false;
+    }
     std::int32_t v = 0;
     auto [ptr, ec] = std::from_chars(first, last, v, 10);
     if (ec != std::errc() || ptr != last) return false;

@@ -18,9 +18,10 @@ void EventLoop::setTimer(Dialog& dialog, int id, int periodMs) {
     if (periodMs < 1) periodMs = 1;
     const std::int64_t due = now() + periodMs;
     if (Timer* t = find(dialog, id)) {
-        // Setting again restarts the period; a tick already pending stays pending.
+        // Setting again restarts the period and drops a tick that has not been delivered yet.
         t->period = periodMs;
         t->due = due;
+        t->pending = false;
     } else {
         timers_.push_back({&dialog, id, periodMs, due, 0, false, nextOrder_++});
     }

@@ -1,0 +1,196 @@
+// The simulated modules behind the family interfaces, on the virtual clock.
+#include "platform/motion/CallRecorder.h"
+#include "platform/motion/Generic.h"
+#include "platform/motion/sim/SimulatedModules.h"
+#include "platform/ui/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvo::motion::sim {
+namespace {
+
+constexpr int X = 1, Y = 2, Z = 4, U = 8;
+
+struct SimFixture {
+    ui::VirtualClock clock;
+    SimulatedModules sim{clock};
+    GenericLibraries generic{sim};
+    Libraries libs = generic.libraries();
+
+    std::int32_t run(Family f, Op op, CallArgs args) { return call(libs, f, op, args); }
+    void registerCard(Family f, int card) {
+        run(f, Op::REGISTRATION, {card, card});
+        run(f, Op::RESET_CARD, {card});
+    }
+    std::int32_t lp(Family f, int card, int axis) { return run(f, Op::GET_LP, {card, axis}); }
+    std::int32_t ep(Family f, int card, int axis) { return run(f, Op::GET_EP, {card, axis}); }
+};
+
+TEST(Simulator, CallsForAnAbsentCardChangeNothing) {
+    struct Case { const char* name; Family registeredAs; int registeredCard; Family calledAs; int calledCard; };
+    for (const Case& tc : {Case{"never registered", Family::mcx4MF, 2, Family::mcx4MF, 3},
+                           Case{"other family", Family::mcx4MF, 3, Family::mcx4H, 3},
+                           Case{"card 0", Family::mcx4MF, 3, Family::mcx4MF, 0},
+                           Case{"card 8", Family::mcx4MF, 3, Family::mcx4MF, 8}}) {
+        SCOPED_TRACE(tc.name);
+        SimFixture f;
+        f.registerCard(tc.registeredAs, tc.registeredCard);
+        f.run(tc.calledAs, Op::SET_LP, {tc.calledCard, X | Y, 500});
+        f.run(tc.calledAs, Op::SET_EP, {tc.calledCard, X, 600});
+        f.run(tc.calledAs, Op::FIXED_MOVE, {tc.calledCard, X, 700});
+        EXPECT_EQ(f.lp(tc.calledAs, tc.calledCard, X), 0);
+        EXPECT_EQ(f.ep(tc.calledAs, tc.calledCard, X), 0);
+        for (int card = 1; card <= 7; ++card) {
+            const SimModule* m = f.sim.module(card);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->registered, card == tc.registeredCard) << card;
+            for (const SimAxis& a : m->axes) {
+                EXPECT_EQ(a.logicPosition, 0) << card;
+                EXPECT_EQ(a.encoderPosition, 0) << card;
+            }
+        }
+    }
+}
+
+TEST(Simulator, ModulesExistForCardsOneToSeven) {
+    SimFixture f;
+    EXPECT_EQ(f.sim.module(0), nullptr);
+    EXPECT_EQ(f.sim.module(8), nullptr);
+    EXPECT_EQ(f.sim.module(-1), nullptr);
+    for (int card = 1; card <= 7; ++card) EXPECT_NE(f.sim.module(card), nullptr) << card;
+}
+
+TEST(Simulator, RegistrationRemembersTheFamily) {
+    SimFixture f;
+    f.registerCard(Family::mcx2MF, 2);
+    f.registerCard(Family::mcx4H, 6);
+    EXPECT_TRUE(f.sim.module(2)->registered);
+    EXPECT_EQ(f.sim.module(2)->family, Family::mcx2MF);
+    EXPECT_EQ(f.sim.module(6)->family, Family::mcx4H);
+    EXPECT_FALSE(f.sim.module(4)->registered);
+}
+
+class PerAxis : public ::testing::TestWithParam<Family> {};
+
+TEST_P(PerAxis, SetAndGetLogicAndEncoderPositions) {
+    const Family fam = GetParam();
+    SimFixture f;
+    f.registerCard(fam, 5);
+    f.run(fam, Op::SET_LP, {5, X | Z, 100});
+    f.run(fam, Op::SET_LP, {5, Y, -250});
+    f.run(fam, Op::SET_EP, {5, Y | U, 77});
+    f.run(fam, Op::SET_EP, {5, X, -1});
+    EXPECT_EQ(f.lp(fam, 5, X), 100);
+    EXPECT_EQ(f.lp(fam, 5, Y), -250);
+    EXPECT_EQ(f.ep(fam, 5, X), -1);
+    EXPECT_EQ(f.ep(fam, 5, Y), 77);
+    const bool fourAxes = fam != Family::mcx2MF;
+    EXPECT_EQ(f.lp(fam, 5, Z), fourAxes ? 100 : 0);
+    EXPECT_EQ(f.lp(fam, 5, U), 0);
+    EXPECT_EQ(f.ep(fam, 5, Z), 0);
+    EXPECT_EQ(f.ep(fam, 5, U), fourAxes ? 77 : 0);
+}
+
+TEST_P(PerAxis, FixedMoveEndsAtItsTargetAtOnce) {
+    const Family fam = GetParam();
+    SimFixture f;
+    f.registerCard(fam, 3);
+    f.run(fam, Op::SET_LP, {3, X, 100});
+    f.run(fam, Op::FIXED_MOVE, {3, X, 250});
+    f.run(fam, Op::FIXED_MOVE, {3, Y, -40});
+    EXPECT_EQ(f.clock.nowMs(), 0);
+    EXPECT_EQ(f.lp(fam, 3, X), 350);
+    EXPECT_EQ(f.ep(fam, 3, X), 250);
+    EXPECT_EQ(f.lp(fam, 3, Y), -40);
+    EXPECT_EQ(f.ep(fam, 3, Y), -40);
+}
+
+TEST_P(PerAxis, ResetCardZeroesThePositions) {
+    const Family fam = GetParam();
+    SimFixture f;
+    f.registerCard(fam, 4);
+    f.run(fam, Op::SET_LP, {4, 0xF, 1234});
+    f.run(fam, Op::SET_EP, {4, 0xF, -99});
+    f.run(fam, Op::RESET_CARD, {4});
+    for (int axis : {X, Y, Z, U}) {
+        EXPECT_EQ(f.lp(fam, 4, axis), 0) << axis;
+        EXPECT_EQ(f.ep(fam, 4, axis), 0) << axis;
+    }
+    EXPECT_TRUE(f.sim.module(4)->registered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PerAxis, ::testing::Values(Family::mcx2MF, Family::mcx4MF, Family::mcx4H),
+                         [](const auto& info) { return std::string(familyPrefix(info.param)).substr(0, 6); });
+
+struct HomeCase {
+    Family family;
+    Op waitOp;
+};
+
+class HomeSearch : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(HomeSearch, EndsTwoHundredMillisecondsAfterItStarts) {
+    const HomeCase& tc = GetParam();
+    SimFixture f;
+    f.registerCard(tc.family, 6);
+    f.clock.advanceTo(1000);
+    EXPECT_NE(f.run(tc.family, tc.waitOp, {6, X}) & 0xFF, 0);  // nothing searching yet
+    f.run(tc.family, Op::HOME_START, {6, X | Z});
+    for (std::int64_t t : {1000, 1100, 1199}) {
+        f.clock.advanceTo(t);
+        EXPECT_EQ(f.run(tc.family, tc.waitOp, {6, X}) & 0xFF, 0) << t;
+        EXPECT_EQ(f.run(tc.family, tc.waitOp, {6, X | Z}) & 0xFF, 0) << t;
+        EXPECT_NE(f.run(tc.family, tc.waitOp, {6, Y}) & 0xFF, 0) << t;  // not searching
+    }
+    f.clock.advanceTo(1200);
+    EXPECT_NE(f.run(tc.family, tc.waitOp, {6, X}) & 0xFF, 0);
+    EXPECT_NE(f.run(tc.family, tc.waitOp, {6, X | Z}) & 0xFF, 0);
+}
+
+TEST_P(HomeSearch, ResetCardEndsASearch) {
+    const HomeCase& tc = GetParam();
+    SimFixture f;
+    f.registerCard(tc.family, 6);
+    f.run(tc.family, Op::HOME_START, {6, U});
+    EXPECT_EQ(f.run(tc.family, tc.waitOp, {6, U}) & 0xFF, 0);
+    f.run(tc.family, Op::RESET_CARD, {6});
+    EXPECT_NE(f.run(tc.family, tc.waitOp, {6, U}) & 0xFF, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, HomeSearch,
+                         ::testing::Values(HomeCase{Family::mcx4MF, Op::HOME_WAIT}, HomeCase{Family::mcx4H, Op::STOP_WAIT}),
+                         [](const auto& info) { return std::string(opName(info.param.waitOp)); });
+
+TEST(Simulator, AutoHomeReturnsAfterTheSearchTime) {
+    SimFixture f;
+    f.registerCard(Family::mcx2MF, 2);
+    f.clock.advanceTo(50);
+    f.run(Family::mcx2MF, Op::AUTO_HOME, {2, X | Y, 1, 0, 1, 2, 120000, 50000, 3000, 6000});
+    EXPECT_EQ(f.clock.nowMs(), 250);
+}
+
+TEST(Simulator, AutoHomeForAnAbsentCardTakesNoTime) {
+    SimFixture f;
+    f.run(Family::mcx2MF, Op::AUTO_HOME, {2, X, 1, 0, 1, 2, 120000, 50000, 3000, 6000});
+    EXPECT_EQ(f.clock.nowMs(), 0);
+}
+
+TEST(Simulator, WorksBehindTheRecorder) {
+    ui::VirtualClock clock;
+    SimulatedModules sim{clock};
+    CallRecorder recorder{&sim};
+    GenericLibraries generic{recorder};
+    const Libraries libs = generic.libraries();
+    call(libs, Family::mcx4H, Op::REGISTRATION, {7, 7});
+    call(libs, Family::mcx4H, Op::SET_LP, {7, 0x102, 31});  // axis mask arrives as 8 bits: Y
+    EXPECT_EQ(call(libs, Family::mcx4H, Op::GET_LP, {7, Y}), 31);
+    EXPECT_EQ(recorder.lines(), (std::vector<std::string>{"mcx4H_REGISTRATION(7,7)", "mcx4H_SET_LP(7,2,31)",
+                                                          "mcx4H_GET_LP(7,2)"}));
+}
+
+} // namespace
+} // namespace tarvo::motion::sim
