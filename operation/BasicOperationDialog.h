@@ -13,7 +13,7 @@ protected:
     void onInitDialog() override;
 
 private:
-    modules::ProgramServices& services_;
+    [[maybe_unused]] modules::ProgramServices& services_;  // used as the dialog grows
 };
 
 } // namespace tarvo::operation
