@@ -193,7 +193,9 @@ TEST(ConfigurationLeaving, SwitchToTestAndSaveConfigUnlockTheTestDialogs) {
         EXPECT_EQ(boxes[0].request.text, c.box);
         EXPECT_TRUE(s.program().state().settingsSaved);
         EXPECT_EQ(std::filesystem::exists(dir / "mcx4_Config.ini"), c.fileWritten);
-        if (c.fileWritten) EXPECT_EQ(std::filesystem::file_size(dir / "mcx4_Config.ini"), 7488u);
+        if (c.fileWritten) {
+            EXPECT_EQ(std::filesystem::file_size(dir / "mcx4_Config.ini"), 7488u);
+        }
         const bool switched = c.button != cf::kSaveConfig;
         EXPECT_EQ(s.program().configurationDialog().visible(), !switched);
         EXPECT_EQ(s.program().basicOperationDialog().visible(), switched);
