@@ -6,7 +6,7 @@
 #include <sstream>
 
 #ifdef TARVO_WITH_QT
-#include "platform/qt/Screenshot.h"
+#include "platform/qt/Render.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -1,0 +1,70 @@
+#pragma once
+// Benchmark-only hooks, shared by `tarvo` and bench/bare_qt so both are measured alike
+// (bench/README.md). Nothing happens unless TARVO_BENCH_MARK is set. Then stdout gets
+//   shown <monotonic us> <cpu us>   once the first window has painted,
+//   idle <monotonic us> <cpu us>    a second later, or half of TARVO_BENCH_QUIT_MS if that is
+//                                   less than 2 s (start of the idle measurement),
+//   quit <monotonic us> <cpu us>    TARVO_BENCH_QUIT_MS after "shown" (if set); the shown
+//                                   windows without owner are then closed, ending the program.
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace tarvo::qt::bench {
+
+inline void mark(const char* what) {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const long long cpu = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000LL + u.ru_utime.tv_usec +
+                          u.ru_stime.tv_usec;
+    std::printf("%s %lld %lld\n", what, t.tv_sec * 1000000LL + t.tv_nsec / 1000, cpu);
+    std::fflush(stdout);
+}
+
+class FirstPaintHook : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && w && w->isWindow()) {
+            qApp->removeEventFilter(this);
+            // After this paint has been done and flushed.
+            QTimer::singleShot(0, qApp, [] { shown(); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static void shown() {
+        mark("shown");
+        const char* quit = std::getenv("TARVO_BENCH_QUIT_MS");
+        const int quitMs = quit ? std::atoi(quit) : 0;
+        const int idleMs = quitMs > 0 && quitMs < 2000 ? quitMs / 2 : 1000;
+        QTimer::singleShot(idleMs, Qt::PreciseTimer, qApp, [] { mark("idle"); });
+        if (quitMs <= 0) return;
+        QTimer::singleShot(quitMs, Qt::PreciseTimer, qApp, [] {
+            mark("quit");
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !w->parentWidget()) w->close();
+        });
+    }
+};
+
+inline void installHooks() {
+    if (!std::getenv("TARVO_BENCH_MARK")) return;
+    qApp->installEventFilter(new FirstPaintHook(qApp));
+}
+
+} // namespace tarvo::qt::bench

@@ -1,0 +1,542 @@
+#include "platform/qt/DialogWindow.h"
+
+#include "platform/qt/ControlWidgets.h"
+#include "platform/qt/Pictures.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace tarvo::qt {
+
+using ui::ControlChange;
+using ui::ControlKind;
+
+namespace {
+
+QString toQt(const std::string& s) { return QString::fromStdString(s); }
+
+// The text a static shows for a caption: "&x" shows as x, "&&" as &.
+QString withoutMnemonics(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 1 < s.size()) ++i;
+        out += s[i];
+    }
+    return out;
+}
+
+constexpr int kDropDownFieldUnits = 13;  // one line of a drop-down list, in vertical dialog units
+
+QColor colorOf(std::uint32_t rgb) { return QColor::fromRgb(rgb & 0xFFFFFFu); }
+
+Qt::WindowFlags flagsFor(bool owned) {
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // Working dialogs are left through their own buttons only: no close box.
+    if (!owned) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return f;
+}
+
+QIcon iconFor(int image) {
+    if (image < 0) return {};
+    return QIcon(picture(image, PictureKind::Icon, naturalSize(image, PictureKind::Icon)));
+}
+
+} // namespace
+
+QFont DialogWindow::fontFor(const ui::DialogTemplate& tpl) {
+    const ui::DialogUnits u = ui::dialogUnitsFor(tpl.font);
+    QStyle* style = QApplication::style();
+    const int checkRoom = style->pixelMetric(QStyle::PM_IndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    const int radioRoom = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    constexpr int buttonRoom = 6;  // frame and margin of a push button
+    constexpr int groupRoom = 12;  // frame and indent of a group box title
+
+    // Start from the character cell of the dialog units (baseY) less its leading, and step down
+    // until every caption fits its control; at each size the narrower face is the second choice.
+    QFont font = QApplication::font();
+    auto fits = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        return std::all_of(tpl.controls.begin(), tpl.controls.end(), [&](const auto& row) {
+            int room = u.toPixelsX(row.w);
+            switch (row.kind) {
+            case ControlKind::Label: break;
+            case ControlKind::CheckBox: room -= checkRoom; break;
+            case ControlKind::RadioButton: room -= radioRoom; break;
+            case ControlKind::PushButton: room -= buttonRoom; break;
+            case ControlKind::GroupBox: room -= groupRoom; break;
+            default: return true;
+            }
+            return metrics.horizontalAdvance(withoutMnemonics(toQt(row.caption))) <= room;
+        });
+    };
+    const int largest = std::max(6, u.baseY - 2);
+    const int smallest = std::max(6, u.baseY * 2 / 3);
+    for (int px = largest; px > smallest; --px) {
+        font.setPixelSize(px);
+        for (int stretch : {int(QFont::Unstretched), int(QFont::SemiCondensed)}) {
+            font.setStretch(stretch);
+            if (fits(font)) return font;
+        }
+    }
+    font.setPixelSize(smallest);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
+DialogWindow::DialogWindow(ui::Dialog& dialog, QWidget* owner, bool live)
+    : QWidget(owner, flagsFor(owner != nullptr || dialog.owner() != nullptr)), dialog_(&dialog),
+      live_(live) {
+    setWindowTitle(toQt(dialog.caption()));
+    if (dialog.iconImage() >= 0) setWindowIcon(iconFor(dialog.iconImage()));
+    dropDownHeight_ = dialog.units().toPixelsY(kDropDownFieldUnits);
+    applyGeometry();
+    // A live window builds its controls when it is first shown or looked at: the program
+    // creates its working dialogs hidden at start.
+    if (!live_) build();
+}
+
+void DialogWindow::build() {
+    if (built_) return;
+    built_ = true;
+    ui::Dialog& dialog = *dialog_;
+    setFont(fontFor(dialog.dialogTemplate()));
+    const auto& controls = dialog.controls();
+    widgets_.reserve(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        ui::Control& c = *controls[i];
+        QWidget* w = createWidget(c);
+        const ui::ControlTemplate& row = c.row();
+        const ui::DialogUnits u = dialog.units();
+        int h = u.toPixelsY(row.h);
+        if (c.kind() == ControlKind::ComboBox) h = std::min(h, dropDownHeight_);
+        w->setGeometry(u.toPixelsX(row.x), u.toPixelsY(row.y), u.toPixelsX(row.w), h);
+        index_.emplace(&c, i);
+        widgets_.push_back(w);
+    }
+    // Pictures that report clicks lie over the left end of push buttons: above them. Group boxes
+    // frame other controls: below them.
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ui::Control& c = *controls[i];
+        const bool picture = c.kind() == ControlKind::Picture || c.kind() == ControlKind::Icon;
+        if (picture && c.hasStyle(ui::style::Notify)) {
+            widgets_[i]->raise();
+            // The button under the picture centres its caption right of it.
+            const QRect pic = widgets_[i]->geometry();
+            for (std::size_t j = 0; j < controls.size(); ++j) {
+                if (controls[j]->kind() != ControlKind::PushButton) continue;
+                const QRect button = widgets_[j]->geometry();
+                if (!button.intersects(pic) || pic.left() >= button.left() + button.width() / 3)
+                    continue;
+                auto* b = static_cast<CaptionButton*>(widgets_[j]);
+                b->setPictureRoom(std::max(b->pictureRoom(), pic.right() + 1 - button.left() + 2));
+            }
+        }
+        if (c.kind() == ControlKind::GroupBox) widgets_[i]->lower();
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        showAll(*controls[i]);
+        if (live_) connectInput(*controls[i], widgets_[i]);
+    }
+}
+
+DialogWindow::~DialogWindow() {
+    if (dialog_->view() == this) dialog_->setView(nullptr);
+    // The children go after this destructor: let none of them reach the dialog any more.
+    for (QWidget* w : widgets_) w->blockSignals(true);
+}
+
+QWidget* DialogWindow::widget(int id) {
+    if (id == ui::kStaticId) return nullptr;
+    build();
+    const ui::Control* c = dialog_->findControl(id);
+    return c ? widgetOf(*c) : nullptr;
+}
+
+QWidget* DialogWindow::widgetOf(const ui::Control& control) const {
+    auto it = index_.find(&control);
+    return it == index_.end() ? nullptr : widgets_[it->second];
+}
+
+QWidget* DialogWindow::createWidget(ui::Control& control) {
+    const ui::ControlTemplate& row = control.row();
+    const bool border = control.hasStyle(ui::style::Border);
+    switch (control.kind()) {
+    case ControlKind::PushButton: {
+        auto* b = new CaptionButton(this);
+        b->setAutoDefault(false);
+        return b;
+    }
+    case ControlKind::CheckBox: return new ModelCheckBox(this);
+    case ControlKind::RadioButton: return new ModelRadioButton(QString(), this);
+    case ControlKind::Edit: {
+        auto* e = new QLineEdit(this);
+        e->setFrame(border);
+        if (control.hasStyle(ui::style::ReadOnly)) {
+            e->setReadOnly(true);
+            QPalette pal = e->palette();
+            pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+            e->setPalette(pal);
+        }
+        return e;
+    }
+    case ControlKind::ComboBox: {
+        auto* box = new QComboBox(this);
+        box->setEditable(false);
+        // The template height is that of the dropped-down list.
+        const int listHeight = dialog_->units().toPixelsY(row.h) - dropDownHeight_;
+        const int itemHeight = QFontMetrics(font()).height() + 2;
+        box->setMaxVisibleItems(std::max(1, listHeight / std::max(1, itemHeight)));
+        return box;
+    }
+    case ControlKind::TreeView: {
+        auto* tree = new LinedTree(control.hasStyle(ui::style::TreeLines),
+                                   control.hasStyle(ui::style::TreeLinesAtRoot), this);
+        tree->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+        return tree;
+    }
+    case ControlKind::ListView: {
+        auto* list = new ReportList(control.hasStyle(ui::style::ListShowSelAlways), this);
+        list->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+        return list;
+    }
+    case ControlKind::Picture:
+    case ControlKind::Icon:
+        return new PictureWidget(control.kind() == ControlKind::Icon,
+                                 control.hasStyle(ui::style::CenterImage), this);
+    case ControlKind::Label: {
+        auto* l = new QLabel(this);
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return l;
+    }
+    case ControlKind::GroupBox: {
+        return new GroupFrame(this);
+    }
+    }
+    return new QWidget(this);
+}
+
+void DialogWindow::connectInput(ui::Control& control, QWidget* w) {
+    const int id = control.id();
+    if (id == ui::kStaticId) return;
+    ui::Dialog* d = dialog_;
+    switch (control.kind()) {
+    case ControlKind::PushButton:
+        connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this,
+                [d, id] { d->click(id); });
+        break;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton: {
+        auto* b = static_cast<QAbstractButton*>(w);
+        // The button does not toggle itself; the dialog does, and the view mirrors it.
+        connect(b, &QAbstractButton::clicked, this, [this, d, id, &control, b] {
+            d->click(id);
+            mirror(control, b, ControlChange::Checked);
+        });
+        break;
+    }
+    case ControlKind::Edit: {
+        auto* e = static_cast<QLineEdit*>(w);
+        connect(e, &QLineEdit::textEdited, this, [this, d, id, &control, e](const QString& text) {
+            d->type(id, text.toStdString());
+            mirror(control, e, ControlChange::Text);
+        });
+        break;
+    }
+    case ControlKind::ComboBox: {
+        auto* box = static_cast<QComboBox*>(w);
+        connect(box, &QComboBox::activated, this, [this, d, id, &control, box](int index) {
+            d->choose(id, index);
+            mirror(control, box, ControlChange::Selection);
+        });
+        break;
+    }
+    case ControlKind::TreeView: {
+        auto* tree = static_cast<QTreeWidget*>(w);
+        connect(tree, &QTreeWidget::itemSelectionChanged, this, [this, d, id, &control, tree] {
+            const auto selected = tree->selectedItems();
+            if (!selected.isEmpty())
+                d->selectNode(id, selected.front()->data(0, Qt::UserRole).toInt());
+            mirrorTreeSelection(control, tree);
+        });
+        break;
+    }
+    case ControlKind::Picture:
+    case ControlKind::Icon:
+        if (control.hasStyle(ui::style::Notify))
+            static_cast<PictureWidget*>(w)->setOnClick([d, id] { d->click(id); });
+        break;
+    default: break;
+    }
+}
+
+void DialogWindow::showAll(ui::Control& control) {
+    QWidget* w = widgetOf(control);
+    for (ControlChange what : {ControlChange::Text, ControlChange::Enabled, ControlChange::Visible,
+                               ControlChange::Checked, ControlChange::Items, ControlChange::Image,
+                               ControlChange::TreeItems, ControlChange::ImageList,
+                               ControlChange::TreeSelection, ControlChange::Columns})
+        mirror(control, w, what);
+    if (control.textColor() != 0) mirror(control, w, ControlChange::TextColor);
+}
+
+void DialogWindow::controlChanged(ui::Control& control, ControlChange what) {
+    if (!built_) return;  // building reads every control's state
+    if (QWidget* w = widgetOf(control)) mirror(control, w, what);
+}
+
+void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) {
+    const QSignalBlocker blocker(w);
+    const ControlKind kind = control.kind();
+    switch (what) {
+    case ControlChange::Text: {
+        const QString text = toQt(control.text());
+        switch (kind) {
+        case ControlKind::PushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton: static_cast<QAbstractButton*>(w)->setText(text); break;
+        case ControlKind::Label: static_cast<QLabel*>(w)->setText(withoutMnemonics(text)); break;
+        case ControlKind::GroupBox:
+            static_cast<GroupFrame*>(w)->setTitle(withoutMnemonics(text));
+            break;
+        case ControlKind::Edit: {
+            auto* e = static_cast<QLineEdit*>(w);
+            if (e->text() != text) e->setText(text);  // keeps the cursor while the operator types
+            break;
+        }
+        default: break;
+        }
+        break;
+    }
+    case ControlChange::Enabled:
+        if (w->testAttribute(Qt::WA_Disabled) == control.enabled())
+            w->setEnabled(control.enabled());
+        break;
+    case ControlChange::Visible:
+        if (w->isHidden() == control.visible()) w->setVisible(control.visible());
+        break;
+    case ControlChange::Checked:
+        if (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton)
+            static_cast<QAbstractButton*>(w)->setChecked(control.checked());
+        break;
+    case ControlChange::Items:
+        if (kind == ControlKind::ComboBox) {
+            auto* box = static_cast<QComboBox*>(w);
+            box->clear();
+            for (const auto& item : control.items()) box->addItem(toQt(item));
+            box->setCurrentIndex(control.selection());
+        }
+        break;
+    case ControlChange::Selection:
+        if (kind == ControlKind::ComboBox)
+            static_cast<QComboBox*>(w)->setCurrentIndex(control.selection());
+        break;
+    case ControlChange::Image:
+        if (kind == ControlKind::Picture || kind == ControlKind::Icon)
+            static_cast<PictureWidget*>(w)->setImage(control.image());
+        break;
+    case ControlChange::TextColor: {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Text, colorOf(control.textColor()));
+        pal.setColor(QPalette::WindowText, colorOf(control.textColor()));
+        w->setPalette(pal);
+        break;
+    }
+    case ControlChange::TreeItems:
+        if (kind == ControlKind::TreeView) mirrorTreeItems(control, w);
+        break;
+    case ControlChange::TreeSelection:
+        if (kind == ControlKind::TreeView) mirrorTreeSelection(control, w);
+        break;
+    case ControlChange::ImageList:
+        if (kind == ControlKind::TreeView) mirrorTreeImages(control, w);
+        if (kind == ControlKind::ListView) mirrorRows(control, w, true);
+        break;
+    case ControlChange::Columns:
+        if (kind == ControlKind::ListView) mirrorColumns(control, w);
+        break;
+    case ControlChange::Rows:
+        if (kind == ControlKind::ListView) mirrorRows(control, w, false);
+        break;
+    }
+}
+
+namespace {
+
+QIcon imageListIcon(const ui::ImageList& list, int normal, int selected) {
+    auto resource = [&](int index) {
+        return index >= 0 && index < static_cast<int>(list.images.size()) ? list.images[index] : -1;
+    };
+    const int n = resource(normal);
+    if (n < 0) return {};
+    QIcon icon(listImage(n, list.size, list.background));
+    const int s = resource(selected);
+    if (s >= 0 && s != n) icon.addPixmap(listImage(s, list.size, list.background), QIcon::Selected);
+    return icon;
+}
+
+} // namespace
+
+void DialogWindow::mirrorTreeItems(ui::Control& control, QWidget* w) {
+    auto* tree = static_cast<QTreeWidget*>(w);
+    auto& items = trees_[&control].items;
+    // Nodes are only ever added, with ascending handles.
+    for (auto h = static_cast<ui::TreeItem>(items.size() + 1);
+         const ui::TreeNode* n = control.node(h); ++h) {
+        auto* item = new QTreeWidgetItem(QStringList{toQt(n->text)});
+        item->setData(0, Qt::UserRole, h);
+        item->setIcon(0, imageListIcon(control.imageList(), n->image, n->selectedImage));
+        if (n->parent == ui::kNoItem || n->parent > static_cast<ui::TreeItem>(items.size()))
+            tree->addTopLevelItem(item);
+        else
+            items[n->parent - 1]->addChild(item);
+        items.push_back(item);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool expanded = control.node(static_cast<ui::TreeItem>(i + 1))->expanded;
+        if (items[i]->isExpanded() != expanded) items[i]->setExpanded(expanded);
+    }
+}
+
+void DialogWindow::mirrorTreeSelection(ui::Control& control, QWidget* w) {
+    auto* tree = static_cast<QTreeWidget*>(w);
+    const QSignalBlocker blocker(tree);
+    const auto& items = trees_[&control].items;
+    const ui::TreeItem selected = control.selectedItem();
+    if (selected == ui::kNoItem || selected > static_cast<ui::TreeItem>(items.size())) {
+        tree->clearSelection();
+        tree->setCurrentItem(nullptr);
+        return;
+    }
+    QTreeWidgetItem* item = items[selected - 1];
+    if (tree->currentItem() != item) tree->setCurrentItem(item);
+    if (!item->isSelected()) item->setSelected(true);
+    tree->scrollToItem(item);
+}
+
+void DialogWindow::mirrorTreeImages(ui::Control& control, QWidget* w) {
+    auto* tree = static_cast<QTreeWidget*>(w);
+    const ui::ImageList& list = control.imageList();
+    tree->setIconSize(QSize(list.size, list.size));
+    const auto& items = trees_[&control].items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ui::TreeNode* n = control.node(static_cast<ui::TreeItem>(i + 1));
+        items[i]->setIcon(0, imageListIcon(list, n->image, n->selectedImage));
+    }
+}
+
+void DialogWindow::mirrorColumns(ui::Control& control, QWidget* w) {
+    auto* list = static_cast<QTreeWidget*>(w);
+    const auto& columns = control.columns();
+    list->setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
+    QStringList titles;
+    for (const auto& c : columns) titles << toQt(c.title);
+    if (titles.isEmpty()) titles << QString();  // an empty header until columns come
+    list->setHeaderLabels(titles);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        list->setColumnWidth(static_cast<int>(i), columns[i].width);
+    // Cells follow the columns: show the rows again.
+    mirrorRows(control, w, true);
+}
+
+void DialogWindow::mirrorRows(ui::Control& control, QWidget* w, bool redoAll) {
+    auto* list = static_cast<QTreeWidget*>(w);
+    auto& shown = lists_[&control].rows;
+    const auto& rows = control.rows();
+    const int columns = list->columnCount();
+    const ui::ImageList& images = control.smallImages();
+    list->setIconSize(QSize(images.size, images.size));
+    auto fill = [&](QTreeWidgetItem* item, const ui::ListRow& r) {
+        for (int c = 0; c < columns; ++c)
+            item->setText(c, c < static_cast<int>(r.cells.size()) ? toQt(r.cells[c]) : QString());
+        item->setIcon(0, imageListIcon(images, r.image, r.image));
+    };
+    auto same = [](const ui::ListRow& a, const ui::ListRow& b) {
+        return a.cells == b.cells && a.image == b.image && a.selected == b.selected;
+    };
+    // Each change is one inserted row or changed cells and states: update only that.
+    if (!redoAll && rows.size() == shown.size() + 1) {
+        std::size_t at = 0;
+        while (at < shown.size() && same(shown[at], rows[at])) ++at;
+        if (std::equal(shown.begin() + at, shown.end(), rows.begin() + at + 1, same)) {
+            auto* item = new QTreeWidgetItem;
+            fill(item, rows[at]);
+            list->insertTopLevelItem(static_cast<int>(at), item);
+            item->setSelected(rows[at].selected);
+            shown.insert(shown.begin() + at, rows[at]);
+            return;
+        }
+    }
+    if (!redoAll && rows.size() == shown.size()) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (same(shown[i], rows[i])) continue;
+            QTreeWidgetItem* item = list->topLevelItem(static_cast<int>(i));
+            fill(item, rows[i]);
+            item->setSelected(rows[i].selected);
+            shown[i] = rows[i];
+        }
+        return;
+    }
+    list->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& r : rows) {
+        auto* item = new QTreeWidgetItem;
+        fill(item, r);
+        items << item;
+    }
+    list->addTopLevelItems(items);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].selected) items[static_cast<qsizetype>(i)]->setSelected(true);
+    shown = rows;
+}
+
+void DialogWindow::dialogChanged(ui::DialogChange what) {
+    switch (what) {
+    case ui::DialogChange::Visible:
+        if (dialog_->visible()) {
+            build();
+            show();
+            if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+                raise();
+                activateWindow();
+            }
+        } else {
+            hide();
+        }
+        break;
+    case ui::DialogChange::Geometry: applyGeometry(); break;
+    case ui::DialogChange::Caption: setWindowTitle(toQt(dialog_->caption())); break;
+    case ui::DialogChange::Icon: setWindowIcon(iconFor(dialog_->iconImage())); break;
+    }
+}
+
+void DialogWindow::applyGeometry() {
+    const ui::PixelRect r = dialog_->windowRect();
+    setFixedSize(r.w, r.h);
+    move(r.x, r.y);
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    // The caption bar's close box ends a window without owner; working dialogs have none.
+    if (live_ && !dialog_->owner()) dialog_->endDialog(1);
+}
+
+} // namespace tarvo::qt

@@ -1,0 +1,90 @@
+#pragma once
+// The window of one dialog: one widget per control at its template rectangle converted to pixels,
+// mirroring every state change of the dialog at once (without feeding it back as input), and
+// turning widget input into the dialog's operator input.
+#include "platform/ui/Dialog.h"
+
+#include <QFont>
+#include <QWidget>
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+class QTreeWidgetItem;
+
+namespace tarvo::qt {
+
+class DialogWindow : public QWidget, public ui::DialogView {
+    Q_OBJECT
+public:
+    // Builds the window over `dialog` in the state its controls hold now. `owner` is the owner's
+    // window (the new window stays above it) or null. A live window passes input to the dialog;
+    // a snapshot (live false) only shows it.
+    DialogWindow(ui::Dialog& dialog, QWidget* owner, bool live = true);
+    ~DialogWindow() override;
+
+    ui::Dialog& dialog() const { return *dialog_; }
+    bool live() const { return live_; }
+
+    // Creates the controls' widgets in the controls' present state, if not done yet. A live
+    // window does so when first shown or asked for a widget.
+    void build();
+    bool built() const { return built_; }
+
+    // The widget of the (first) control with this identifier, or null.
+    QWidget* widget(int id);
+    // The widget of the control at this place in template order.
+    QWidget* widgetAt(std::size_t index) {
+        build();
+        return widgets_.at(index);
+    }
+    std::size_t widgetCount() {
+        build();
+        return widgets_.size();
+    }
+
+    // Height in pixels of a drop-down list's own field; the template height is that of the
+    // dropped-down list.
+    int dropDownHeight() const { return dropDownHeight_; }
+    // The font the controls use: the system font, sized so that the captions fit the layout.
+    static QFont fontFor(const ui::DialogTemplate& tpl);
+
+    // DialogView.
+    void controlChanged(ui::Control& control, ui::ControlChange what) override;
+    void dialogChanged(ui::DialogChange what) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct TreeState {
+        std::vector<QTreeWidgetItem*> items;  // by handle - 1
+    };
+    struct ListState {
+        std::vector<ui::ListRow> rows;  // what the widget shows
+    };
+
+    QWidget* createWidget(ui::Control& control);
+    void connectInput(ui::Control& control, QWidget* w);
+    void showAll(ui::Control& control);
+    void mirror(ui::Control& control, QWidget* w, ui::ControlChange what);
+    void mirrorTreeItems(ui::Control& control, QWidget* w);
+    void mirrorTreeSelection(ui::Control& control, QWidget* w);
+    void mirrorTreeImages(ui::Control& control, QWidget* w);
+    void mirrorColumns(ui::Control& control, QWidget* w);
+    void mirrorRows(ui::Control& control, QWidget* w, bool images);
+    void applyGeometry();
+    QWidget* widgetOf(const ui::Control& control) const;
+
+    ui::Dialog* dialog_;
+    bool live_;
+    bool built_ = false;
+    int dropDownHeight_ = 0;
+    std::vector<QWidget*> widgets_;  // by template row
+    std::unordered_map<const ui::Control*, std::size_t> index_;
+    std::unordered_map<const ui::Control*, TreeState> trees_;
+    std::unordered_map<const ui::Control*, ListState> lists_;
+};
+
+} // namespace tarvo::qt

@@ -1,0 +1,140 @@
+#include "platform/qt/QtHost.h"
+
+#include "platform/qt/DialogWindow.h"
+#include "platform/ui/Dialog.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+
+namespace tarvo::qt {
+
+QtHost::QtHost() {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { timerFired(); });
+    // The program ends when its main dialog's modal loop ends, not when a window closes.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        app->setQuitOnLastWindowClosed(false);
+}
+
+QtHost::~QtHost() {
+    timer_.stop();
+    // A window that went with its owner's leaves a null pointer behind.
+    for (auto& [dialog, window] : windows_)
+        if (window) delete window.data();
+}
+
+void QtHost::attach(ui::EventLoop& loop) {
+    loop_ = &loop;
+    reschedule();
+}
+
+DialogWindow* QtHost::window(const ui::Dialog& dialog) const {
+    auto it = windows_.find(&dialog);
+    return it == windows_.end() ? nullptr : it->second.data();
+}
+
+std::optional<std::int64_t> QtHost::scheduledDue() const {
+    if (!timer_.isActive()) return std::nullopt;
+    return due_;
+}
+
+void QtHost::dialogCreated(ui::Dialog& dialog) {
+    QWidget* owner = dialog.owner() ? window(*dialog.owner()) : nullptr;
+    if (DialogWindow* old = window(dialog)) delete old;
+    auto* w = new DialogWindow(dialog, owner);
+    windows_[&dialog] = w;
+    dialog.setView(w);
+}
+
+void QtHost::dialogDestroyed(ui::Dialog& dialog) {
+    auto it = windows_.find(&dialog);
+    if (it == windows_.end()) return;
+    delete it->second.data();  // null when it went with its owner's window
+    windows_.erase(it);
+}
+
+void QtHost::runModal(ui::Dialog& dialog) {
+    if (dialog.ended()) return;
+    QEventLoop loop;
+    modalLoops_.emplace_back(&dialog, &loop);
+    loop.exec(QEventLoop::DialogExec);
+    std::erase_if(modalLoops_, [&](const auto& e) { return e.second == &loop; });
+}
+
+void QtHost::endModal(ui::Dialog& dialog) {
+    for (auto& [d, loop] : modalLoops_)
+        if (d == &dialog) loop->quit();
+}
+
+ui::MessageAnswer QtHost::messageBox(ui::Dialog* owner, const ui::MessageBoxRequest& request) {
+    // Over the owner's window when it is shown, else over a shown window without owner.
+    QWidget* parent = owner ? window(*owner) : nullptr;
+    if (parent && !parent->isVisible()) parent = nullptr;
+    if (!parent)
+        for (auto& [dialog, w] : windows_)
+            if (w && w->isVisible() && !dialog->owner()) parent = w;
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (request.icon) {
+    case ui::MessageIcon::None: break;
+    case ui::MessageIcon::Error: icon = QMessageBox::Critical; break;
+    case ui::MessageIcon::Question: icon = QMessageBox::Question; break;
+    case ui::MessageIcon::Information: icon = QMessageBox::Information; break;
+    case ui::MessageIcon::Warning: icon = QMessageBox::Warning; break;
+    }
+    const bool yesNo = request.buttons == ui::MessageButtons::YesNo;
+    QMessageBox box(icon, QString::fromStdString(request.caption),
+                    QString::fromStdString(request.text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    if (yesNo) box.setEscapeButton(QMessageBox::No);
+    // Timers keep ticking inside: they run on Qt's loop, which exec() keeps turning.
+    box.exec();
+    if (!yesNo) return ui::MessageAnswer::Ok;
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? ui::MessageAnswer::Yes
+                                                               : ui::MessageAnswer::No;
+}
+
+void QtHost::processEvents() { QCoreApplication::processEvents(); }
+
+void QtHost::timersChanged() { reschedule(); }
+
+void QtHost::reschedule() {
+    if (!loop_ || loop_->clock().isVirtual()) {
+        timer_.stop();
+        return;
+    }
+    const std::optional<std::int64_t> due = loop_->nextDue();
+    if (!due) {
+        timer_.stop();
+        return;
+    }
+    if (timer_.isActive() && due_ == *due) return;
+    const std::int64_t delay =
+        std::clamp<std::int64_t>(*due - loop_->now(), 0, std::numeric_limits<int>::max());
+    due_ = *due;
+    timer_.start(static_cast<int>(delay));
+}
+
+void QtHost::timerFired() {
+    if (!loop_) return;
+    loop_->deliverDueTicks();
+    reschedule();
+}
+
+ui::ScreenSize QtHost::screenSize() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect r = screen->availableGeometry();
+    return {r.width(), r.height()};
+}
+
+} // namespace tarvo::qt

@@ -1,0 +1,59 @@
+#pragma once
+// The desktop host of the dialog framework: every dialog gets a window (DialogWindow), modal
+// dialogs run a Qt event loop, message boxes are real modal boxes, and the window timers run on
+// one precise single-shot Qt timer set to the next due tick, so that an idle program sleeps.
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Host.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QEventLoop;
+
+namespace tarvo::qt {
+
+class DialogWindow;
+
+class QtHost final : public ui::Host {
+public:
+    QtHost();  // a QApplication must exist
+    ~QtHost() override;
+    QtHost(const QtHost&) = delete;
+    QtHost& operator=(const QtHost&) = delete;
+
+    // The event loop whose timers this host runs; call once the loop exists.
+    void attach(ui::EventLoop& loop);
+
+    // The window of a created dialog, or null.
+    DialogWindow* window(const ui::Dialog& dialog) const;
+    // When the precise timer is due (clock time), or nothing when no timer runs. With a virtual
+    // clock time passes only when told to, so the host schedules nothing.
+    std::optional<std::int64_t> scheduledDue() const;
+
+    // ui::Host.
+    void dialogCreated(ui::Dialog& dialog) override;
+    void dialogDestroyed(ui::Dialog& dialog) override;
+    void runModal(ui::Dialog& dialog) override;
+    void endModal(ui::Dialog& dialog) override;
+    ui::MessageAnswer messageBox(ui::Dialog* owner, const ui::MessageBoxRequest& request) override;
+    void processEvents() override;
+    void timersChanged() override;
+    ui::ScreenSize screenSize() const override;
+
+private:
+    void reschedule();
+    void timerFired();
+
+    ui::EventLoop* loop_ = nullptr;
+    QTimer timer_;
+    std::int64_t due_ = 0;  // valid while timer_ is active
+    std::unordered_map<const ui::Dialog*, QPointer<DialogWindow>> windows_;
+    std::vector<std::pair<const ui::Dialog*, QEventLoop*>> modalLoops_;
+};
+
+} // namespace tarvo::qt

@@ -1,0 +1,42 @@
+// The desktop program: the dialogs of the program on the Qt front end, over the simulated rack.
+// It takes no command line.
+#include "app/Session.h"
+#include "platform/qt/BenchHooks.h"
+#include "platform/qt/QtHost.h"
+#include "platform/ui/Clock.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+bool hasDisplay() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* s = std::getenv(v);
+        if (s && *s) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!hasDisplay()) {
+        std::cerr << "tarvo: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                     "Run it on a desktop, or without one under a virtual X server:\n"
+                     "    xvfb-run -a ./tarvo\n";
+        return 1;
+    }
+    QApplication qapp(argc, argv);
+    tarvo::qt::bench::installHooks();
+
+    tarvo::ui::RealClock clock;
+    tarvo::qt::QtHost host;
+    tarvo::app::Session session(clock, host);
+    host.attach(session.loop());
+    for (const auto& e : session.rackErrors()) std::cerr << e << '\n';
+    session.start();  // returns when the main window has closed
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Test helpers: a dialog that records every notification it receives, and a Qt host over a
+// virtual clock.
+#include "platform/qt/DialogWindow.h"
+#include "platform/qt/QtHost.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Dialog.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace tarvo::qt::test {
+
+using Notification = std::pair<int, ui::Notify>;
+
+class ProbeDialog : public ui::Dialog {
+public:
+    ProbeDialog(ui::EventLoop& loop, const ui::DialogTemplate& tpl) : ui::Dialog(loop, tpl) {
+        for (const auto& row : tpl.controls) {
+            if (row.id == ui::kStaticId) continue;
+            for (ui::Notify n : {ui::Notify::Clicked, ui::Notify::SelChange, ui::Notify::Change,
+                                 ui::Notify::TreeSelChanged})
+                on(row.id, n, [this, id = row.id, n] { log.emplace_back(id, n); });
+        }
+    }
+    std::vector<Notification> log;
+};
+
+struct QtFixture {
+    ui::VirtualClock clock;
+    QtHost host;
+    ui::EventLoop loop{clock, host};
+    QtFixture() { host.attach(loop); }
+};
+
+} // namespace tarvo::qt::test
