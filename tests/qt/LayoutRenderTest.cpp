@@ -27,16 +27,12 @@ void PrintTo(const Layout& c, std::ostream* os) { *os << c.name; }
 
 class LayoutRender : public ::testing::TestWithParam<Layout> {
 protected:
-    QtFixture fx;
-    ProbeDialog dialog{fx.loop, GetParam().tpl()};
-    DialogWindow* window = nullptr;
+    ShownProbe probe{GetParam().tpl()};
+    QtFixture& fx = probe.fx;
+    ProbeDialog& dialog = probe.dialog;
+    DialogWindow* window = probe.window;
 
-    void SetUp() override {
-        dialog.create(nullptr);
-        dialog.show();
-        window = fx.host.window(dialog);
-        ASSERT_NE(window, nullptr);
-    }
+    void SetUp() override { ASSERT_NE(window, nullptr); }
 };
 
 TEST_P(LayoutRender, EveryControlSitsAtItsConvertedRectangle) {

@@ -35,4 +35,16 @@ struct QtFixture {
     QtFixture() { host.attach(loop); }
 };
 
+// A probe dialog over a template, created and shown on the Qt host.
+struct ShownProbe {
+    QtFixture fx;
+    ProbeDialog dialog;
+    DialogWindow* window;
+    explicit ShownProbe(const ui::DialogTemplate& tpl) : dialog{fx.loop, tpl} {
+        dialog.create(nullptr);
+        dialog.show();
+        window = fx.host.window(dialog);
+    }
+};
+
 } // namespace tarvo::qt::test

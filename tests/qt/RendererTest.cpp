@@ -80,16 +80,12 @@ const ui::DialogTemplate& kitchenSink() {
 
 class Renderer : public ::testing::Test {
 protected:
-    QtFixture fx;
-    ProbeDialog dialog{fx.loop, kitchenSink()};
-    DialogWindow* window = nullptr;
+    ShownProbe probe{kitchenSink()};
+    QtFixture& fx = probe.fx;
+    ProbeDialog& dialog = probe.dialog;
+    DialogWindow* window = probe.window;
 
-    void SetUp() override {
-        dialog.create(nullptr);
-        dialog.show();
-        window = fx.host.window(dialog);
-        ASSERT_NE(window, nullptr);
-    }
+    void SetUp() override { ASSERT_NE(window, nullptr); }
     ui::Control& c(int id) { return dialog.control(id); }
     template <class W>
     W* w(int id) {
