@@ -53,14 +53,10 @@ NodeReading readNode(const ui::Control& tree, ui::TreeItem item, const AppState&
     const char last = r.moduleLabel.empty() ? '0' : r.moduleLabel.back();
     r.slot = static_cast<std::uint8_t>(last >= '0' && last <= '9' ? last - '0' : 0);
     if (r.isModule) {
-        const ModuleCode code = state.moduleCodes[r.slot];
-        if (code == kMcx2) {
-            r.axisMask = 3;
-            r.axisIndex = 2;
-        } else {
-            r.axisMask = 15;
-            r.axisIndex = 4;
-        }
+        // The whole module: mask and index of the two-axis family, else of a four-axis module.
+        const bool twoAxis = axisCount(state.moduleCodes[r.slot]) == 2;
+        r.axisMask = twoAxis ? 3 : 15;
+        r.axisIndex = twoAxis ? 2 : 4;
         return r;
     }
     r.axisLabel = node->text;
