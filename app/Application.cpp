@@ -14,6 +14,7 @@ Program::Program(PlatformParts parts)
       configuration_(loop_, services_), basicOperation_(loop_, services_),
       advancedFeature_(loop_, services_) {
     configuration_.setBasicOperationDialog(&basicOperation_);
+    basicOperation_.setConfigurationDialog(&configuration_);
 }
 
 } // namespace tarvo::app

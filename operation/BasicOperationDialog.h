@@ -9,11 +9,19 @@ class BasicOperationDialog final : public ui::Dialog {
 public:
     BasicOperationDialog(ui::EventLoop& loop, modules::ProgramServices& services);
 
+    // The dialog that "Switch To Configuration" shows.
+    void setConfigurationDialog(ui::Dialog* dialog) { configuration_ = dialog; }
+
 protected:
     void onInitDialog() override;
 
 private:
-    [[maybe_unused]] modules::ProgramServices& services_;  // used as the dialog grows
+    void servoOffSelection();
+    void onReturn();
+    void onSwitchToConfiguration();
+
+    modules::ProgramServices& services_;
+    ui::Dialog* configuration_ = nullptr;
 };
 
 } // namespace tarvo::operation

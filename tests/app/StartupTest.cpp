@@ -233,3 +233,54 @@ TEST(ConfigurationLeaving, ReturnHidesTheDialog) {
 
 } // namespace
 } // namespace tarvo::app
+
+#include "resources/AdvancedFeatureLayout.h"
+#include "resources/BasicOperationLayout.h"
+
+namespace tarvo::app {
+namespace {
+
+namespace bo = layout::basic_operation;
+
+struct BasicLeaveCase {
+    const char* name;
+    backplane::Rack rack;
+    int button;
+    std::vector<std::string> calls;
+    bool configurationShown;
+};
+
+TEST(BasicOperationLeaving, ServoOffForTheSelectionThenHide) {
+    const BasicLeaveCase cases[] = {
+        {"return, four-axis module", rackOf({{3, 'E'}}), bo::kReturn, {"mcx4MF_SERVO_OFF(3,15)"}, false},
+        {"return icon, two-axis module", rackOf({{2, 'R'}}), bo::kReturnIcon, {"mcx2MF_SERVO_OFF(2,3)"}, false},
+        {"switch, H family", rackOf({{6, 'D'}}), bo::kSwitchToConfiguration, {"mcx4H_SERVO_OFF(6,15)"}, true},
+        {"switch icon, no module", rackOf({}), bo::kSwitchToConfigurationIcon, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Started s(c.rack);
+        s.program().state().settingsSaved = true;
+        s.wait(999);
+        s.main().click(mw::kBasicOperation);
+        s.session.recorder().takeNew();
+        EXPECT_EQ(s.program().basicOperationDialog().click(c.button), ui::InputResult::Delivered);
+        EXPECT_EQ(s.session.recorder().takeNew(), c.calls);
+        EXPECT_FALSE(s.program().basicOperationDialog().visible());
+        EXPECT_EQ(s.program().configurationDialog().visible(), c.configurationShown);
+        EXPECT_TRUE(s.main().visible());
+    }
+}
+
+TEST(AdvancedFeatureLeaving, ReturnHides) {
+    Started s(rackOf({{3, 'E'}}));
+    s.program().state().settingsSaved = true;
+    s.wait(999);
+    s.main().click(mw::kAdvancedPicture);
+    ASSERT_TRUE(s.program().advancedFeatureDialog().visible());
+    s.program().advancedFeatureDialog().click(layout::advanced_feature::kReturnIcon);
+    EXPECT_FALSE(s.program().advancedFeatureDialog().visible());
+}
+
+} // namespace
+} // namespace tarvo::app
