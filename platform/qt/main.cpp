@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     if (!hasDisplay()) {
         std::cerr << "tarvo: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                      "Run it on a desktop, or without one under a virtual X server:\n"
-                     "    xvfb-run -a ./tarvo\n";
+                     "    xvfb-run -a "
+                  << (argc > 0 && argv[0] && *argv[0] ? argv[0] : "tarvo") << '\n';
         return 1;
     }
     QApplication qapp(argc, argv);
