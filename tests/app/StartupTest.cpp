@@ -1,5 +1,7 @@
 #include "app/Session.h"
 #include "platform/ui/HeadlessHost.h"
+#include "resources/AdvancedFeatureLayout.h"
+#include "resources/BasicOperationLayout.h"
 #include "resources/ConfigurationLayout.h"
 #include "resources/MainLayout.h"
 
@@ -156,11 +158,6 @@ TEST(Session, RackFileInTheProgramFolderIsUsedAndBadLinesFallBackToTheDefaultRac
     std::filesystem::remove_all(dir);
 }
 
-} // namespace
-} // namespace tarvo::app
-
-namespace tarvo::app {
-namespace {
 
 namespace cf = layout::configuration;
 
@@ -231,14 +228,6 @@ TEST(ConfigurationLeaving, ReturnHidesTheDialog) {
     EXPECT_FALSE(s.program().state().settingsSaved);
 }
 
-} // namespace
-} // namespace tarvo::app
-
-#include "resources/AdvancedFeatureLayout.h"
-#include "resources/BasicOperationLayout.h"
-
-namespace tarvo::app {
-namespace {
 
 namespace bo = layout::basic_operation;
 
