@@ -10,7 +10,7 @@ void Application::run() {
 
 Program::Program(PlatformParts parts)
     : loop_(parts.loop), access_(state_, parts.libraries),
-      services_{state_, access_, parts.slots, parts.files}, application_(*this),
+      services_{state_, access_, parts.slots, parts.files, configTable_}, application_(*this),
       configuration_(loop_, services_), basicOperation_(loop_, services_),
       advancedFeature_(loop_, services_) {
     configuration_.setBasicOperationDialog(&basicOperation_);

@@ -2,7 +2,7 @@
 // The program-lifetime objects, in their order of construction (destruction in reverse): the shared
 // state, the application object, the three working dialogs (no windows yet). The application
 // shows the main window modally; when it closes, the program ends.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "app/MainDialog.h"
 #include "config/ConfigurationDialog.h"
 #include "interpolation/AdvancedFeatureDialog.h"
@@ -43,6 +43,7 @@ public:
 
     ui::EventLoop& loop() { return loop_; }
     AppState& state() { return state_; }
+    config::ConfigTable& configTable() { return configTable_; }
     modules::ModuleAccess& modules() { return access_; }
     Application& application() { return application_; }
     config::ConfigurationDialog& configurationDialog() { return configuration_; }
@@ -52,6 +53,7 @@ public:
 private:
     ui::EventLoop& loop_;
     AppState state_;
+    config::ConfigTable configTable_;  // zero at start
     modules::ModuleAccess access_;
     modules::ProgramServices services_;
     Application application_;

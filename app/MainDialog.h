@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the splash picture and the three buttons that show the working dialogs. The two
 // test dialogs' buttons stay disabled until the settings have been saved.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "platform/ui/Dialog.h"
 
 namespace tarvo::app {

@@ -1,6 +1,6 @@
 #pragma once
 // The configuration file of a module family: the raw image of the table in the program's folder.
-#include "config/ConfigTable.h"
+#include "state/ConfigTable.h"
 #include "modules/ProgramServices.h"
 #include "platform/ui/Dialog.h"
 

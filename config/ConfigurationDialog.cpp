@@ -56,14 +56,14 @@ void ConfigurationDialog::onSwitchToTest() {
     if (!s.settingsSaved) {
         const auto answer = messageBox("Save all of settings?", "Information", ui::MessageButtons::YesNo,
                                        ui::MessageIcon::Question);
-        if (answer == ui::MessageAnswer::Yes) saveConfiguration(services_, table_, *this, s.currentSlot);
+        if (answer == ui::MessageAnswer::Yes) saveConfiguration(services_, services_.configTable, *this, s.currentSlot);
         s.settingsSaved = true;
     }
     if (basic_) basic_->show();
 }
 
 void ConfigurationDialog::onSaveConfig() {
-    const int result = saveConfiguration(services_, table_, *this, services_.state.currentSlot);
+    const int result = saveConfiguration(services_, services_.configTable, *this, services_.state.currentSlot);
     services_.state.settingsSaved = true;
     if (result == 0) messageBox("All of the settings saved !!", loop().applicationName());
 }

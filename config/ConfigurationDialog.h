@@ -1,7 +1,7 @@
 #pragma once
 // The Configuration dialog: the module tree (where discovery runs), the command list, and the
 // settings of the selected module or axis.
-#include "config/ConfigTable.h"
+#include "state/ConfigTable.h"
 #include "modules/CommandList.h"
 #include "modules/ProgramServices.h"
 #include "platform/ui/Dialog.h"
@@ -32,7 +32,6 @@ private:
     modules::ProgramServices& services_;
     modules::CommandList commandList_;
     ui::Dialog* basic_ = nullptr;
-    ConfigTable table_;
 };
 
 } // namespace tarvo::config

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one way to the motion libraries: (family, operation, arguments) becomes the library
 // call and its echo text in one place, so an echo cannot differ from the call it reports.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "modules/ModuleCode.h"
 #include "platform/motion/Families.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Finding the modules in the slots, the module trees built from them, and the selection sync
 // between the trees of the three working dialogs.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "modules/ModuleAccess.h"
 #include "platform/backplane/SlotBus.h"
 #include "platform/ui/Control.h"

@@ -1,7 +1,8 @@
 #pragma once
 // What the dialogs of the program reach besides their own controls: the shared state, the motion
-// libraries, the slot library and the file services.
-#include "app/AppState.h"
+// libraries, the slot library, the file services and the one axis configuration table.
+#include "state/AppState.h"
+#include "state/ConfigTable.h"
 #include "modules/ModuleAccess.h"
 #include "platform/backplane/SlotBus.h"
 #include "platform/files/FileSystem.h"
@@ -13,6 +14,7 @@ struct ProgramServices {
     ModuleAccess& modules;
     backplane::SlotBus& slots;
     files::FileSystem& files;
+    config::ConfigTable& configTable;
 };
 
 } // namespace tarvo::modules

@@ -1,6 +1,6 @@
 #pragma once
 // A tree and a list on a bare dialog, with the simulated modules behind the call recorder.
-#include "app/AppState.h"
+#include "state/AppState.h"
 #include "modules/ModuleAccess.h"
 #include "platform/backplane/SimulatedBackplane.h"
 #include "platform/motion/CallRecorder.h"
