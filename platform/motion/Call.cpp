@@ -1,5 +1,8 @@
 #include "platform/motion/Families.h"
 
+#include <algorithm>
+#include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace tarvo::motion {
@@ -32,11 +35,38 @@ const char* opName(Op op) {
 
 namespace {
 
+// A raw argument narrowed to a parameter's width. The only signed 16-bit parameters are the offsets
+// (AO, vector AO) of the two MF-style libraries: a value beyond their range is passed as the
+// nearest value the module can take, never wrapped to an unrelated value or a flipped sign.
+// Every other width keeps its low bits, as the library's own parameter would.
+template <class P>
+P narrow(std::int64_t v) {
+    if constexpr (std::is_same_v<P, std::int16_t>) {
+        using L = std::numeric_limits<std::int16_t>;
+        return static_cast<P>(std::clamp<std::int64_t>(v, L::min(), L::max()));
+    } else {
+        return static_cast<P>(v);
+    }
+}
+
+template <class W>
+constexpr bool onlyOffsetsAreSigned16() {
+    using T = std::int16_t;
+    return std::is_same_v<typename W::Offs, T> == !std::is_same_v<typename W::Offs, std::int32_t> &&
+           !std::is_same_v<typename W::Card, T> && !std::is_same_v<typename W::Slot, T> &&
+           !std::is_same_v<typename W::Axis, T> && !std::is_same_v<typename W::Opt, T> &&
+           !std::is_same_v<typename W::Val, T> && !std::is_same_v<typename W::Filt, T> &&
+           !std::is_same_v<typename W::Mode, T> && !std::is_same_v<typename W::Mode16, T> &&
+           !std::is_same_v<typename W::VMode, T>;
+}
+static_assert(onlyOffsetsAreSigned16<MfWidths>() && onlyOffsetsAreSigned16<HWidths>(),
+              "narrow() saturates signed 16-bit parameters as offsets");
+
 // The member-function pointer tells the parameter types: conversion and call come from one place.
 template <class L, class... P, std::size_t... I>
 std::int32_t callWithImpl(L& lib, std::int32_t (L::*fn)(P...), const CallArgs& a,
                           std::index_sequence<I...>) {
-    return (lib.*fn)(static_cast<P>(a.v[I])...);
+    return (lib.*fn)(narrow<P>(a.v[I])...);
 }
 template <class L, class... P>
 std::int32_t callWith(L& lib, std::int32_t (L::*fn)(P...), const CallArgs& a) {
@@ -45,7 +75,7 @@ std::int32_t callWith(L& lib, std::int32_t (L::*fn)(P...), const CallArgs& a) {
 
 template <class L, class... P, std::size_t... I>
 CallArgs convertImpl(std::int32_t (L::*)(P...), const CallArgs& a, std::index_sequence<I...>) {
-    return CallArgs{static_cast<std::int64_t>(static_cast<P>(a.v[I]))...};
+    return CallArgs{static_cast<std::int64_t>(narrow<P>(a.v[I]))...};
 }
 template <class L, class... P>
 CallArgs convertWith(std::int32_t (L::*fn)(P...), const CallArgs& a) {
