@@ -2,7 +2,11 @@
 
 #include "platform/files/File.h"
 
+#include <filesystem>
+
 namespace tarvo::config {
+
+using motion::Op;
 
 std::optional<std::string> configFileName(const AppState& state, std::uint8_t slot) {
     const auto family = modules::moduleFamily(slot < state.moduleCodes.size() ? state.moduleCodes[slot] : 0);
@@ -15,26 +19,81 @@ std::optional<std::string> configFileName(const AppState& state, std::uint8_t sl
     return std::nullopt;
 }
 
-int saveConfiguration(modules::ProgramServices& services, const ConfigTable& table, ui::Dialog& owner,
-                      std::uint8_t slot) {
+int saveConfiguration(modules::ProgramServices& services, ui::Dialog& owner, std::uint8_t slot) {
     const auto name = configFileName(services.state, slot);
-    if (!name) return -1;  // no module, no file
+    if (!name) {
+        owner.messageBox(kNoModule, kErrorCaption);
+        return -1;
+    }
     const std::string folder = services.files.programFolder();
     const std::string path = folder + *name;
     files::File file;
     if (!file.openForWrite(path)) {
         // The folder may be missing: create it and try once more.
-        std::string dir = folder;
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        files::createFolder(dir);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
         if (!file.openForWrite(path)) {
-            owner.messageBox("Can not write the Configuration INI File", "Error");
+            owner.messageBox(kCannotWrite, kErrorCaption);
             return -1;
         }
     }
-    file.write(table.bytes.data(), table.bytes.size());
+    const auto& bytes = services.configTable.bytes;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        owner.messageBox(kCannotWrite, kErrorCaption);
+        return -1;
+    }
     file.close();
     return 0;
+}
+
+int loadConfiguration(modules::ProgramServices& services, ui::Dialog& owner, std::uint8_t slot) {
+    const auto name = configFileName(services.state, slot);
+    if (!name) return -1;
+    const std::string path = services.files.programFolder() + *name;
+    files::File file;
+    if (!file.openForRead(path)) {
+        owner.messageBox(kCannotOpen, kErrorCaption);
+        return -1;
+    }
+    std::array<std::uint8_t, kConfigTableSize> image{};
+    const std::size_t n = file.read(image.data(), image.size());
+    file.close();
+    if (n < image.size()) {
+        owner.messageBox(kDamaged, kErrorCaption);
+        return -1;
+    }
+    services.configTable.bytes = image;
+    applyConfiguration(services.configTable, services.modules, slot);
+    return 0;
+}
+
+void applyConfiguration(const ConfigTable& table, const modules::ModuleAccess& modules, std::uint8_t slot) {
+    const AppState& state = modules.state();
+    const modules::ModuleCode code = slot < state.moduleCodes.size() ? state.moduleCodes[slot] : 0;
+    const auto family = modules::moduleFamily(code);
+    if (!family) return;
+    const int count = modules::axisCount(code);
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t b = std::int64_t{1} << i;
+        const AxisConfig r = table.axisRecord(slot, i);
+        auto call = [&](Op op, auto... rest) { modules.callCard(slot, op, {b, std::int64_t{rest}...}); };
+        if (r.pulseModeSet) call(Op::SET_PULSE_MODE, r.pulseMode);
+        if (r.maxVEnabled) call(Op::SET_MAX_V, r.maxV);
+        if (r.limitSet) call(Op::SET_HLMT, r.limitPlusLogic, r.limitMinusLogic);
+        if (r.limitStopModeSet) call(Op::LIMITSTOP_MODE, r.limitStopMode);
+        if (r.nearHomeSet) call(Op::SET_NHOME, r.nearHomeLogic);
+        if (r.homeSet) call(Op::SET_HOME_EDGE, r.homeLogic);
+        if (r.encoderSet) {
+            const EncoderArguments e = encoderArguments(r.encoderChoice, r.zPhaseLogic);
+            call(Op::SET_ENCODER, e.mode, e.division, e.zLogic);
+        }
+        if (*family != modules::ModuleFamily::mcx4H) call(r.servoOn ? Op::SERVO_ON : Op::SERVO_OFF);
+        if (r.alarmEnabled) call(Op::SET_ALARM, r.alarmEnabled, r.alarmLogic);
+        if (r.inpEnabled) call(Op::SET_INPOS, r.inpEnabled, r.inpLogic);
+        if (r.filterSet) call(Op::SET_FILTER, r.filterInputs, r.filterDelay);
+        if (r.vringEnabled) call(Op::VRING_ENABLE, r.vringValue);
+        call(r.avtriEnabled ? Op::AVTRI_ENABLE : Op::AVTRI_DISABLE);
+    }
 }
 
 } // namespace tarvo::config
