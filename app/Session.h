@@ -33,6 +33,8 @@ public:
     files::FileSystem& files() { return files_; }
     motion::CallRecorder& recorder() { return recorder_; }
     const motion::sim::SimulatedModules& modules() const { return sim_; }
+    // The simulated modules as the machine around them: inputs forced, hand wheel turned.
+    motion::sim::SimulatedModules& modules() { return sim_; }
     const backplane::Rack& rack() const { return backplane_->rack(); }
     // Problems with the rack file (the default rack is used then).
     const std::vector<std::string>& rackErrors() const { return rackErrors_; }

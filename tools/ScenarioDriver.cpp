@@ -192,6 +192,7 @@ private:
             return;
         }
         if (cmd == "print") return doPrint(l);
+        if (cmd == "input") return doInput(l);
         if (cmd == "shot") return doShot(l);
         fail(l, "unknown command \"" + cmd + "\"");
     }
@@ -315,6 +316,8 @@ private:
         } else if (what == "state") {
             expectWords(l, 2, 2);
             printState(program(l).state());
+        } else if (what == "axis") {
+            return printAxis(l);
         } else if (what == "dialog") {
             expectWords(l, 3, 3);
             out_ << "dialog " << l.words[2].text << " visible=" << (dialog(l, l.words[2]).visible() ? 1 : 0)
@@ -322,6 +325,36 @@ private:
         } else {
             fail(l, "unknown print \"" + what + "\"");
         }
+    }
+
+    // SLOT AXIS of the simulated rack's modules: a slot 1..7 and an axis 0..3.
+    std::pair<int, int> slotAndAxis(const Line& l, const Word& slotWord, const Word& axisWord) {
+        const auto slot = parseNumber(slotWord.text);
+        if (!slot || *slot < 1 || *slot > 7) fail(l, "\"" + slotWord.text + "\" is not a slot 1 to 7");
+        const auto axis = parseNumber(axisWord.text);
+        if (!axis || *axis < 0 || *axis > 3) fail(l, "\"" + axisWord.text + "\" is not an axis 0 to 3");
+        program(l);
+        if (!session_->modules().readout(static_cast<int>(*slot), static_cast<int>(*axis)))
+            fail(l, "slot " + slotWord.text + " has no motion module with axis " + axisWord.text);
+        return {static_cast<int>(*slot), static_cast<int>(*axis)};
+    }
+
+    void doInput(const Line& l) {
+        expectWords(l, 5, 5);
+        const auto [slot, axis] = slotAndAxis(l, l.words[1], l.words[2]);
+        const auto input = motion::sim::parseInputName(l.words[3].text);
+        if (!input) fail(l, "\"" + l.words[3].text + "\" is not an input (LMT+, LMT-, NHOME, HOME, Z, EMG, ALM, INP)");
+        const std::string& state = l.words[4].text;
+        if (state != "on" && state != "off") fail(l, "an input is switched on or off");
+        session_->modules().forceInput(slot, axis, *input, state == "on");
+    }
+
+    void printAxis(const Line& l) {
+        expectWords(l, 4, 4);
+        const auto [slot, axis] = slotAndAxis(l, l.words[2], l.words[3]);
+        const auto r = *session_->modules().readout(slot, axis);
+        out_ << "axis " << slot << ' ' << axis << " lp=" << r.logicPosition << " ep=" << r.encoderPosition
+             << " speed=" << r.speed << " busy=" << (r.busy ? 1 : 0) << " servo=" << (r.servoOn ? 1 : 0) << '\n';
     }
 
     void printControl(const ui::Control& c) {

@@ -2,6 +2,7 @@
 #include "platform/motion/CallRecorder.h"
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/SimulatedModules.h"
+#include "tests/motion/SimFixture.h"
 #include "platform/ui/Clock.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +13,6 @@
 
 namespace tarvo::motion::sim {
 namespace {
-
-constexpr int X = 1, Y = 2, Z = 4, U = 8;
-
-struct SimFixture {
-    ui::VirtualClock clock;
-    SimulatedModules sim{clock};
-    GenericLibraries generic{sim};
-    Libraries libs = generic.libraries();
-
-    std::int32_t run(Family f, Op op, CallArgs args) { return call(libs, f, op, args); }
-    void registerCard(Family f, int card) {
-        run(f, Op::REGISTRATION, {card, card});
-        run(f, Op::RESET_CARD, {card});
-    }
-    std::int32_t lp(Family f, int card, int axis) { return run(f, Op::GET_LP, {card, axis}); }
-    std::int32_t ep(Family f, int card, int axis) { return run(f, Op::GET_EP, {card, axis}); }
-};
 
 TEST(Simulator, CallsForAnAbsentCardChangeNothing) {
     struct Case { const char* name; Family registeredAs; int registeredCard; Family calledAs; int calledCard; };
