@@ -48,7 +48,10 @@ TEST(Startup, StateAfterStartIsTheFirstModuleSelectedInTheConfigurationTree) {
     EXPECT_FALSE(st.advancedSelectionChanged);
     EXPECT_FALSE(st.settingsSaved);
     const std::vector<std::string> calls{"mcx4MF_REGISTRATION(3,3)", "mcx4MF_RESET_CARD(3)",
-                                         "mcx2MF_REGISTRATION(5,5)", "mcx2MF_RESET_CARD(5)"};
+                                         "mcx2MF_REGISTRATION(5,5)", "mcx2MF_RESET_CARD(5)",
+                                         // the Advanced Feature dialog shows the positions of axes X and Y
+                                         "mcx4MF_GET_LP(3,1)", "mcx4MF_GET_LP(3,2)",
+                                         "mcx4MF_GET_EP(3,1)", "mcx4MF_GET_EP(3,2)"};
     EXPECT_EQ(s.session.recorder().lines(), calls);
 }
 
