@@ -2,6 +2,7 @@
 // handlers' dialog halves, the commands.
 #include "tests/config/ConfigFixture.h"
 
+#include "resources/AdvancedFeatureLayout.h"
 #include "config/ConfigFiles.h"
 
 #include <filesystem>
@@ -238,7 +239,11 @@ TEST(ConfigurationDialog, SelectionMadeInAnotherDialogIsTakenOverWithinOneTimerP
     EXPECT_EQ(s.axisMask, 4);
     EXPECT_EQ(s.axisIndex, 2);
     EXPECT_FALSE(s.basicSelectionChanged);
-    EXPECT_TRUE(s.configSelectionChanged);
+    // The resync raised the dialog's own flag; the Advanced Feature tick due at the same moment has
+    // taken it and followed to the module.
+    const ui::Control& advanced = f.program().advancedFeatureDialog().control(layout::advanced_feature::kTree);
+    EXPECT_EQ(advanced.node(advanced.selectedItem())->text, "MCX-4 in Slot:5");
+    EXPECT_FALSE(s.configSelectionChanged);
 }
 
 TEST(ConfigurationDialog, ReturnHidesTheDialog) {

@@ -378,6 +378,7 @@ TEST(AdvancedFeature, ServoToggleSwitchesTheThreeChosenAxes) {
 TEST(AdvancedFeature, ClearInLinearThreeDZeroesAndRereadsSixCounters) {
     Advanced a(rackOf({{4, 'E'}}));
     a.dialog().click(ids::kLinear3D);
+    a.dialog().click(ids::kServo);  // the encoders follow with the servo on
     a.dialog().click(ids::kForward);
     a.wait(50);
     EXPECT_EQ(a.c(ids::kLogicPosition3).text(), "2000");

@@ -280,5 +280,21 @@ TEST(InterpolationMove, TheHFamilyPassesTheOffsetPulseUnchanged) {
     EXPECT_EQ(f.recorder.lines()[5], "mcx4H_SET_VAO(3,70000)");
 }
 
+TEST(InterpolationMove, TheMFFamilyPassesTheOffsetPulseSaturatedAndEchoesWhatItPassed) {
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {70000, "mcx4MF_SET_VAO(3,32767)"}, {-70000, "mcx4MF_SET_VAO(3,-32768)"},
+        {32767, "mcx4MF_SET_VAO(3,32767)"}, {-32768, "mcx4MF_SET_VAO(3,-32768)"},
+        {65556, "mcx4MF_SET_VAO(3,32767)"},  // would wrap to 20
+    };
+    for (auto [vao, echo] : cases) {
+        MoveFixture f('E');
+        InterpolationMoveRequest r = request(M::Linear3D, A::TCurve, S::Asym);
+        r.values.VAO = vao;
+        f.run(r);
+        EXPECT_EQ(f.rows[7], echo) << vao;
+        EXPECT_EQ(f.recorder.lines()[6], echo) << vao;
+    }
+}
+
 } // namespace
 } // namespace tarvo::interpolation
