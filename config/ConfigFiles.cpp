@@ -2,6 +2,7 @@
 
 #include "platform/files/File.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tarvo::config {
@@ -27,42 +28,34 @@ int saveConfiguration(modules::ProgramServices& services, ui::Dialog& owner, std
     }
     const std::string folder = services.files.programFolder();
     const std::string path = folder + *name;
-    files::File file;
-    if (!file.openForWrite(path)) {
-        // The folder may be missing: create it and try once more.
+    const auto& image = services.configTable.bytes;
+    files::ReplaceStatus status = services.files.replaceFile(path, image.data(), image.size());
+    if (status == files::ReplaceStatus::CannotCreate) {
+        // The folder may be missing: create it with its parents and try once more.
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        if (!file.openForWrite(path)) {
-            owner.messageBox(kCannotWrite, kErrorCaption);
-            return -1;
-        }
+        status = services.files.replaceFile(path, image.data(), image.size());
     }
-    const auto& bytes = services.configTable.bytes;
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+    if (status != files::ReplaceStatus::Replaced) {
         owner.messageBox(kCannotWrite, kErrorCaption);
         return -1;
     }
-    file.close();
     return 0;
 }
 
 int loadConfiguration(modules::ProgramServices& services, ui::Dialog& owner, std::uint8_t slot) {
     const auto name = configFileName(services.state, slot);
     if (!name) return -1;
-    const std::string path = services.files.programFolder() + *name;
-    files::File file;
-    if (!file.openForRead(path)) {
+    const files::ReadResult read = services.files.readFile(services.files.programFolder() + *name, kConfigTableSize);
+    if (read.status != files::ReadStatus::Read) {
         owner.messageBox(kCannotOpen, kErrorCaption);
         return -1;
     }
-    std::array<std::uint8_t, kConfigTableSize> image{};
-    const std::size_t n = file.read(image.data(), image.size());
-    file.close();
-    if (n < image.size()) {
+    if (read.bytes.size() < kConfigTableSize) {
         owner.messageBox(kDamaged, kErrorCaption);
         return -1;
     }
-    services.configTable.bytes = image;
+    std::copy(read.bytes.begin(), read.bytes.end(), services.configTable.bytes.begin());
     applyConfiguration(services.configTable, services.modules, slot);
     return 0;
 }

@@ -172,7 +172,10 @@ RackParse loadRack(const std::string& programFolder)
     // One byte more than allowed tells a file that is too large without reading all of it.
     std::string text(kMaxRackFileSize + 1, '\0');
     text.resize(file.read(text.data(), text.size()));
+    const bool readFailed = file.failed();
     file.close();
+    if (readFailed)
+        return failed("cannot be read");
     if (text.size() > kMaxRackFileSize)
         return failed("is larger than 64 KiB");
     return parseRackText(text, kRackFileName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/File.h"
+
 #include <string>
 
 namespace tarvo::files {
@@ -22,11 +24,24 @@ public:
 
     bool hasProgramFolder() const { return !folder_.empty(); }
 
+    // The file services with the faults injected below.
+    ReadResult readFile(const std::string& path, std::size_t limit) const
+    {
+        return files::readFile(path, limit, faults_);
+    }
+    ReplaceStatus replaceFile(const std::string& path, const void* bytes, std::size_t size) const
+    {
+        return files::replaceFile(path, bytes, size, faults_);
+    }
+    // Tests: the files read and written through readFile and replaceFile fail as given.
+    void injectFaults(const Faults& faults) { faults_ = faults; }
+
     // Name of the program file used when the folder was set.
     static constexpr const char* kProgramFileName = "tarvo";
 
 private:
     std::string folder_;
+    Faults faults_;
 };
 
 // Creates one folder level, like mkdir. True if a folder exists at `path` afterwards, also when

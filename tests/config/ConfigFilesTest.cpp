@@ -4,6 +4,9 @@
 #include "config/ConfigFiles.h"
 
 #include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
 
 namespace tarvo::testing {
 namespace {
@@ -183,6 +186,74 @@ TEST(ConfigFiles, SaveThatCannotWriteSaysSoAndStillUnlocksTheTests) {
     EXPECT_EQ(f.boxes[0].request.text, "Can not write the Configuration INI File");
     EXPECT_EQ(f.boxes[0].request.caption, "Error");
     EXPECT_TRUE(f.state().settingsSaved);
+}
+
+TEST(ConfigFiles, SaveFailingPartWayReportsItAndLeavesThePreviousFileUnchanged) {
+    ConfigFixture f(rackOf({{3, 'E'}}));
+    f.table() = patterned();
+    f.dialog().click(cfg::kSaveConfig);
+    ASSERT_EQ(f.folder.read("mcx4_Config.ini"), imageOf(patterned()));
+    f.table() = config::ConfigTable{};
+    files::Faults full;
+    full.writeFailsAfter = 3000;  // the disk fills up part-way
+    f.session.files().injectFaults(full);
+    f.boxes.clear();
+    f.dialog().click(cfg::kSaveConfig);
+    ASSERT_EQ(f.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes[0].request.text, "Can not write the Configuration INI File");
+    EXPECT_EQ(f.boxes[0].request.caption, "Error");
+    EXPECT_EQ(f.folder.read("mcx4_Config.ini"), imageOf(patterned()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.folder.path()), {}), 1);
+    EXPECT_TRUE(f.state().settingsSaved);
+}
+
+TEST(ConfigFiles, SaveReplacesALongerFileWithExactlyTheImage) {
+    ConfigFixture f(rackOf({{3, 'R'}}));
+    f.folder.write("mcx2_Config.ini", std::string(kConfigTableSize + 100, 'x'));
+    f.table() = patterned();
+    EXPECT_EQ(config::saveConfiguration(f.dialog().services(), f.dialog(), 3), 0);
+    EXPECT_EQ(f.folder.read("mcx2_Config.ini"), imageOf(patterned()));
+}
+
+TEST(ConfigFiles, ReadErrorPartWayIsACannotOpenWithTheTableUntouched) {
+    ConfigFixture f(rackOf({{3, 'E'}}));
+    f.folder.write("mcx4_Config.ini", imageOf(patterned()));
+    files::Faults failing;
+    failing.readFailsAfter = 1000;
+    f.session.files().injectFaults(failing);
+    f.dialog().click(cfg::kLoadConfig);
+    ASSERT_EQ(f.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes[0].request.text, "Can not open the Configuration INI File");
+    EXPECT_EQ(f.table().bytes, config::ConfigTable{}.bytes);
+    EXPECT_TRUE(f.calls().empty());
+}
+
+TEST(ConfigFiles, FileNamesThatAreNoRegularFilesFailAtOnce) {
+    for (const char* kind : {"fifo", "folder", "device"}) {
+        ConfigFixture f(rackOf({{3, 'E'}}));
+        const std::string path = f.folder.file("mcx4_Config.ini");
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+        }
+        if (std::string(kind) == "folder") std::filesystem::create_directory(path);
+        if (std::string(kind) == "device") std::filesystem::create_symlink("/dev/zero", path);
+        f.dialog().click(cfg::kLoadConfig);
+        f.dialog().click(cfg::kSaveConfig);
+        ASSERT_EQ(f.boxes.size(), 2u) << kind;
+        EXPECT_EQ(f.boxes[0].request.text, "Can not open the Configuration INI File") << kind;
+        EXPECT_EQ(f.boxes[1].request.text, "Can not write the Configuration INI File") << kind;
+        EXPECT_EQ(f.table().bytes, config::ConfigTable{}.bytes) << kind;
+    }
+}
+
+TEST(ConfigFiles, ReadOnlyFileIsNotReplaced) {
+    ConfigFixture f(rackOf({{3, 'E'}}));
+    f.folder.write("mcx4_Config.ini", imageOf(patterned()));
+    ::chmod(f.folder.file("mcx4_Config.ini").c_str(), 0444);
+    EXPECT_EQ(config::saveConfiguration(f.dialog().services(), f.dialog(), 3), -1);
+    ASSERT_EQ(f.boxes.size(), 1u);
+    EXPECT_EQ(f.boxes[0].request.text, "Can not write the Configuration INI File");
+    EXPECT_EQ(f.folder.read("mcx4_Config.ini"), imageOf(patterned()));
 }
 
 } // namespace
