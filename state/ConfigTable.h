@@ -4,6 +4,7 @@
 // AppState; the record layout is defined once, in kAxisFields.
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <cstdint>
 #include <span>
 
@@ -49,19 +50,27 @@ struct AxisConfig {
 };
 
 // A field of the record: its name as in the code, its byte offset, its width (1: a flag byte,
-// read unsigned; 4: a signed 32-bit little-endian integer) and its member.
+// read unsigned; 4: a signed 32-bit little-endian integer), its member, and the values that the
+// Configuration dialog can store in it (minValue..maxValue; a file may hold any value the width
+// can carry).
 struct AxisField {
     const char* name;
     std::size_t offset;
     std::size_t width;
     std::int32_t AxisConfig::*member;
+    std::int32_t minValue = 0;
+    std::int32_t maxValue = 1;
 };
+
+// Bounds of a field that takes any 32-bit value the dialog's edit accepts.
+inline constexpr std::int32_t kAnyInt32Min = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t kAnyInt32Max = std::numeric_limits<std::int32_t>::max();
 
 inline constexpr std::array<AxisField, 27> kAxisFields{{
     {"pulseModeSet", 0, 1, &AxisConfig::pulseModeSet},
-    {"pulseMode", 4, 4, &AxisConfig::pulseMode},
+    {"pulseMode", 4, 4, &AxisConfig::pulseMode, 0, 5},
     {"maxVEnabled", 16, 1, &AxisConfig::maxVEnabled},
-    {"maxV", 20, 4, &AxisConfig::maxV},
+    {"maxV", 20, 4, &AxisConfig::maxV, kAnyInt32Min, kAnyInt32Max},
     {"limitSet", 32, 1, &AxisConfig::limitSet},
     {"limitPlusLogic", 36, 4, &AxisConfig::limitPlusLogic},
     {"limitMinusLogic", 40, 4, &AxisConfig::limitMinusLogic},
@@ -72,7 +81,7 @@ inline constexpr std::array<AxisField, 27> kAxisFields{{
     {"homeSet", 80, 1, &AxisConfig::homeSet},
     {"homeLogic", 84, 4, &AxisConfig::homeLogic},
     {"encoderSet", 96, 1, &AxisConfig::encoderSet},
-    {"encoderChoice", 100, 4, &AxisConfig::encoderChoice},
+    {"encoderChoice", 100, 4, &AxisConfig::encoderChoice, 0, 3},
     {"zPhaseLogic", 104, 4, &AxisConfig::zPhaseLogic},
     {"servoOn", 112, 1, &AxisConfig::servoOn},
     {"alarmEnabled", 128, 1, &AxisConfig::alarmEnabled},
@@ -80,10 +89,10 @@ inline constexpr std::array<AxisField, 27> kAxisFields{{
     {"inpEnabled", 144, 1, &AxisConfig::inpEnabled},
     {"inpLogic", 148, 4, &AxisConfig::inpLogic},
     {"filterSet", 160, 1, &AxisConfig::filterSet},
-    {"filterInputs", 164, 4, &AxisConfig::filterInputs},
-    {"filterDelay", 168, 4, &AxisConfig::filterDelay},
+    {"filterInputs", 164, 4, &AxisConfig::filterInputs, 0, 31},
+    {"filterDelay", 168, 4, &AxisConfig::filterDelay, 0, 7},
     {"vringEnabled", 176, 1, &AxisConfig::vringEnabled},
-    {"vringValue", 180, 4, &AxisConfig::vringValue},
+    {"vringValue", 180, 4, &AxisConfig::vringValue, kAnyInt32Min, kAnyInt32Max},
     {"avtriEnabled", 192, 1, &AxisConfig::avtriEnabled},
 }};
 

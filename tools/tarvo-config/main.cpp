@@ -1,0 +1,10 @@
+// tarvo-config: inspect, compare, check and convert configuration files.
+#include "tools/tarvo-config/TarvoConfig.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    const int status = tarvo::cfgtool::runTarvoConfig(argc, argv, std::cout, std::cerr);
+    std::cout.flush();
+    return std::cout.good() ? status : 2;
+}
