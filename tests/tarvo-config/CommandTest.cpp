@@ -223,10 +223,13 @@ TEST_F(TarvoConfigCommand, AnOutputThatCannotBeReplacedIsAnErrorAndNothingIsWrit
     std::filesystem::create_directory(file("folder"));
     const Outcome toFolder = run({"import", file("zero.json"), file("folder")});
     EXPECT_EQ(toFolder.status, 2);
-    EXPECT_EQ(toFolder.err, "tarvo-config: " + file("folder") + ": cannot write: it is a directory\n");
+    EXPECT_EQ(toFolder.err, "tarvo-config: " + file("folder") +
+                                ": cannot write: it is not a regular file that may be written; the file is as it was\n");
     const Outcome toMissingFolder = run({"import", file("zero.json"), file("nowhere/out.ini")});
     EXPECT_EQ(toMissingFolder.status, 2);
-    EXPECT_TRUE(contains(toMissingFolder.err, file("nowhere/out.ini") + ": cannot write: ")) << toMissingFolder.err;
+    EXPECT_EQ(toMissingFolder.err, "tarvo-config: " + file("nowhere/out.ini") +
+                                       ": cannot write: its folder is missing or a new file cannot be made there; "
+                                       "the file is as it was\n");
     EXPECT_TRUE(std::filesystem::is_empty(file("folder")));
     EXPECT_EQ(folderEntries(folder).size(), 6u);
 }

@@ -1,10 +1,10 @@
 #include "tools/tarvo-config/TarvoConfig.h"
 
 #include "platform/backplane/RackFile.h"
+#include "platform/files/File.h"
 #include "tools/tarvo-config/ConfigImage.h"
 #include "tools/tarvo-config/JsonImage.h"
 #include "tools/tarvo-config/Reports.h"
-#include "tools/tarvo-config/SafeWrite.h"
 
 #include <CLI/CLI.hpp>
 
@@ -94,8 +94,16 @@ int runImport(const Options& o) {
         throw Failure{o.file + ": " + (e.path().empty() ? std::string() : e.path() + ": ") + e.what() +
                       "; " + o.out + " not written"};
     }
-    replaceFile(o.out, table.bytes.data(), table.bytes.size());
-    return kDone;
+    // A new file in OUT's folder, flushed, then renamed over OUT: OUT is never half written.
+    const char* why = nullptr;
+    switch (files::replaceFile(o.out, table.bytes.data(), table.bytes.size())) {
+    case files::ReplaceStatus::Replaced: return kDone;
+    case files::ReplaceStatus::CannotCreate: why = "its folder is missing or a new file cannot be made there"; break;
+    case files::ReplaceStatus::NotWritable: why = "it is not a regular file that may be written"; break;
+    case files::ReplaceStatus::Busy: why = "another program is replacing it right now"; break;
+    case files::ReplaceStatus::WriteFailed: why = "writing or flushing the new file failed"; break;
+    }
+    throw Failure{o.out + ": cannot write: " + (why ? why : "unknown failure") + "; the file is as it was"};
 }
 
 } // namespace
