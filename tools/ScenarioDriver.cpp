@@ -322,6 +322,8 @@ private:
             expectWords(l, 3, 3);
             out_ << "dialog " << l.words[2].text << " visible=" << (dialog(l, l.words[2]).visible() ? 1 : 0)
                  << '\n';
+        } else if (what == "timer") {
+            printTimer(l);
         } else {
             fail(l, "unknown print \"" + what + "\"");
         }
@@ -355,6 +357,16 @@ private:
         const auto r = *session_->modules().readout(slot, axis);
         out_ << "axis " << slot << ' ' << axis << " lp=" << r.logicPosition << " ep=" << r.encoderPosition
              << " speed=" << r.speed << " busy=" << (r.busy ? 1 : 0) << " servo=" << (r.servoOn ? 1 : 0) << '\n';
+    }
+
+    // Whether a dialog's window timer runs (is set and not killed).
+    void printTimer(const Line& l) {
+        expectWords(l, 4, 4);
+        ui::Dialog& d = dialog(l, l.words[2]);
+        const auto id = parseNumber(l.words[3].text);
+        if (!id || *id < 0 || *id > 65535) fail(l, "\"" + l.words[3].text + "\" is not a timer identifier");
+        out_ << "timer " << l.words[2].text << ' ' << *id
+             << " running=" << (session_->loop().hasTimer(d, static_cast<int>(*id)) ? 1 : 0) << '\n';
     }
 
     void printControl(const ui::Control& c) {
