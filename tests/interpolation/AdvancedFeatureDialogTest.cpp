@@ -283,6 +283,23 @@ TEST(AdvancedFeature, ATwoAxisModuleSelectedElsewhereLeavesTheTreeAndMakesNoCall
     EXPECT_EQ(a.commandTexts(), std::vector<std::string>{""});  // only the " 0" row
 }
 
+TEST(AdvancedFeature, WithoutAnyModuleAPressAddsOnlyRowZeroAndStopStillEndsTheRefresh) {
+    Advanced a(rackOf({{3, 'C'}}));
+    EXPECT_TRUE(a.c(ids::kTree).roots().empty());
+    EXPECT_EQ(a.state().currentSlot, 7);
+    a.calls();
+    a.dialog().click(ids::kForward);
+    a.dialog().click(ids::kServo);
+    EXPECT_EQ(a.commandTexts(), std::vector<std::string>{""});
+    EXPECT_EQ(a.c(ids::kServo).text(), "      Servo OFF");  // the caption changes all the same
+    EXPECT_EQ(a.c(ids::kServoIcon).image(), ids::kBitmapServoOff);
+    EXPECT_TRUE(a.positionTimerRunning());
+    a.wait(200);
+    a.dialog().click(ids::kStop);
+    EXPECT_FALSE(a.positionTimerRunning());
+    EXPECT_TRUE(a.calls().empty());
+}
+
 TEST(AdvancedFeature, ForwardEchoesTheRunAndStartsThePositionRefresh) {
     Advanced a(rackOf({{3, 'D'}}));
     a.dialog().click(ids::kTCurve);
