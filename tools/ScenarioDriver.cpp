@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -80,8 +81,9 @@ std::optional<long long> parseNumber(const std::string& s) {
 
 class Driver {
 public:
-    Driver(std::vector<Line> lines, std::ostream& out, const ScenarioOptions& options)
-        : lines_(std::move(lines)), out_(out), options_(options) {}
+    Driver(std::vector<Line> lines, std::ostream& out, const ScenarioOptions& options,
+           ScenarioFeed* feed = nullptr)
+        : lines_(lines.begin(), lines.end()), out_(out), options_(options), feed_(feed) {}
 
     ~Driver() {
         session_.reset();
@@ -95,24 +97,93 @@ public:
         for (;;) {
             if (session_ && clock_.nowMs() < waitUntil_) {
                 session_->loop().advanceTo(waitUntil_);
-            } else if (pc_ < lines_.size()) {
-                execute(lines_[pc_++]);
-            } else {
-                break;
+            } else if (session_ && waiting_) {
+                // The wait ended inside a handler's pause: its due ticks come before it is reported.
+                session_->loop().deliverDueTicks();
             }
+            waitDone();
+            if (!haveLine()) break;
+            dropCarriedOut();
+            carryOut(lines_[pc_++]);
         }
     }
 
 private:
     // Called from inside DoEvents while a handler waits: delivers the scenario's due input.
     void pump() {
-        while (pc_ < lines_.size() && clock_.nowMs() >= waitUntil_) execute(lines_[pc_++]);
-        if (pc_ >= lines_.size()) {
+        ++depth_;
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth_};
+        if (clock_.nowMs() >= waitUntil_) waitDone();
+        while (clock_.nowMs() >= waitUntil_ && haveLine()) carryOut(lines_[pc_++]);
+        if (!haveLine()) {
             if (endedAt_ < 0) endedAt_ = clock_.nowMs();
             if (clock_.nowMs() - endedAt_ > kMaxWaitAfterEndMs)
-                throw ScenarioError(lines_.empty() ? 0 : lines_.back().number,
+                throw ScenarioError(lines_.empty() ? feedLines_ : lines_.back().number,
                                     "the program is still waiting after the end of the scenario");
         }
+    }
+
+    // Whether a line is left; a feed is asked for its next line when the given ones are used up.
+    bool haveLine() {
+        if (pc_ < lines_.size()) return true;
+        while (feed_ && !feedEnded_) {
+            std::optional<std::string> raw = feed_->next ? feed_->next() : std::nullopt;
+            if (!raw) {
+                feedEnded_ = true;
+                break;
+            }
+            const int number = ++feedLines_;
+            const auto first = raw->find_first_not_of(" \t\r");
+            if (first == std::string::npos || (*raw)[first] == '#') continue;
+            Line l;
+            l.number = number;
+            try {
+                l.words = splitWords(*raw);
+            } catch (const std::invalid_argument& e) {
+                throw ScenarioError(number, e.what());
+            }
+            lines_.push_back(std::move(l));
+            return true;
+        }
+        return false;
+    }
+
+    // A fed scenario forgets the lines it has carried out (only at the top level, where no line
+    // is still being carried out).
+    void dropCarriedOut() {
+        if (!feed_ || pc_ < 256) return;
+        waitDone();
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(pc_));
+        pc_ = 0;
+    }
+
+    void carryOut(const Line& l) {
+        execute(l);
+        if (!feed_ || !feed_->after) return;
+        if (session_ && l.words[0].text == "wait" && clock_.nowMs() < waitUntil_) {
+            waiting_ = &l;  // reported once its time has passed
+            return;
+        }
+        observe(l);
+    }
+
+    void waitDone() {
+        if (!waiting_) return;
+        const Line* l = waiting_;
+        waiting_ = nullptr;
+        observe(*l);
+    }
+
+    void observe(const Line& l) {
+        ScenarioStep step;
+        step.line = l.number;
+        step.words = &l.words;
+        step.session = session_.get();
+        step.depth = depth_;
+        feed_->after(step);
     }
 
     [[noreturn]] void fail(const Line& l, const std::string& what) { throw ScenarioError(l.number, what); }
@@ -194,6 +265,7 @@ private:
         if (cmd == "print") return doPrint(l);
         if (cmd == "input") return doInput(l);
         if (cmd == "shot") return doShot(l);
+        if (cmd == "fault") return doFault(l);
         fail(l, "unknown command \"" + cmd + "\"");
     }
 
@@ -415,12 +487,38 @@ private:
         out_ << "shot " << l.words[1].text << ' ' << quoted(l.words[2].text) << '\n';
     }
 
+    // Faults of the platform under the running program: a file of its folder replaced by a
+    // folder, or removed.
+    void doFault(const Line& l) {
+        expectWords(l, 3, 3);
+        program(l);
+        const std::string& name = l.words[2].text;
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            fail(l, "\"" + name + "\" is not a file name of the program folder");
+        const std::filesystem::path path = std::filesystem::path(session_->files().programFolder()) / name;
+        std::error_code ec;
+        if (l.words[1].text == "folder") {
+            std::filesystem::remove_all(path, ec);
+            std::filesystem::create_directory(path, ec);
+        } else if (l.words[1].text == "remove") {
+            std::filesystem::remove_all(path, ec);
+        } else {
+            fail(l, "fault folder NAME or fault remove NAME");
+        }
+        if (ec) fail(l, "cannot change \"" + name + "\": " + ec.message());
+    }
+
     static constexpr long long kMaxWaitMs = 24LL * 3600 * 1000;
     static constexpr std::int64_t kMaxWaitAfterEndMs = 10LL * 60 * 1000;
 
-    std::vector<Line> lines_;
+    std::deque<Line> lines_;  // a deque: lines fed from inside a wait keep the others in place
     std::ostream& out_;
     ScenarioOptions options_;
+    ScenarioFeed* feed_ = nullptr;
+    bool feedEnded_ = false;
+    int feedLines_ = 0;
+    int depth_ = 0;
+    const Line* waiting_ = nullptr;
     std::size_t pc_ = 0;
     std::int64_t waitUntil_ = 0;
     std::int64_t endedAt_ = -1;
@@ -453,6 +551,11 @@ void runScenario(const std::string& text, std::ostream& out, const ScenarioOptio
         lines.push_back(std::move(l));
     }
     Driver driver(std::move(lines), out, options);
+    driver.run();
+}
+
+void runScenarioFeed(ScenarioFeed& feed, std::ostream& out, const ScenarioOptions& options) {
+    Driver driver({}, out, options, &feed);
     driver.run();
 }
 

@@ -3,12 +3,16 @@
 // rack, driven by a scenario, and writes a transcript. See docs/tarvo-script.md.
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace tarvo::ui {
 class Dialog;
+}
+namespace tarvo::app {
+class Session;
 }
 
 namespace tarvo::tools {
@@ -41,5 +45,23 @@ struct Word {
 std::vector<Word> splitWords(const std::string& line);
 // A text in double quotes with \" and \\ escapes.
 std::string quoted(const std::string& text);
+
+// What an observer sees once a line has been carried out (a `wait` once its time has passed).
+struct ScenarioStep {
+    int line = 0;                        // 1 for the first line of the feed
+    const std::vector<Word>* words = nullptr;
+    app::Session* session = nullptr;     // none before `start`
+    int depth = 0;                       // > 0 while a handler of the program waits in DoEvents
+};
+
+// A scenario given one line at a time: `next` gives the next line (nothing: the end), `after`
+// runs after each line, also when the line was carried out inside a handler's wait. `after` may
+// throw to stop the run; the exception reaches the caller of runScenarioFeed.
+struct ScenarioFeed {
+    std::function<std::optional<std::string>()> next;
+    std::function<void(const ScenarioStep&)> after;
+};
+
+void runScenarioFeed(ScenarioFeed& feed, std::ostream& out, const ScenarioOptions& options = {});
 
 } // namespace tarvo::tools

@@ -1,0 +1,106 @@
+// The invariants catch what they are there for: the program's state is broken on purpose after a
+// chosen line of a short session, and the check right after it must name the breach.
+#include "app/Session.h"
+#include "tools/soak/Invariants.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace tarvo::soak {
+namespace {
+
+const std::vector<std::string> kSession{
+    "rack 2=R 4=E",
+    "start",
+    "click main 1000",
+    "node config 1004 \"MCX-4 in Slot:4\" \"Axis_Y\"",
+    "click config 1135",  // Save Config
+    "wait 100",
+    "node config 1004 \"MCX-2 in Slot:2\"",
+    "click config 1001",  // Return
+    "wait 300",
+};
+
+// Runs the session; after line `at` (1-based) `sabotage` changes the program, then every line is
+// checked. Returns the breach, or "" when nothing was found.
+std::string breachAfter(int at, const std::function<void(app::Session&)>& sabotage) {
+    Invariants invariants;
+    invariants.beginRun();
+    std::size_t next = 0;
+    tools::ScenarioFeed feed;
+    feed.next = [&]() -> std::optional<std::string> {
+        if (next >= kSession.size()) return std::nullopt;
+        return kSession[next++];
+    };
+    feed.after = [&](const tools::ScenarioStep& step) {
+        if (step.line == at) sabotage(*step.session);
+        invariants.check(step);
+    };
+    std::ostringstream sink;
+    try {
+        tools::runScenarioFeed(feed, sink);
+    } catch (const InvariantBreach& e) {
+        return e.invariant() + " after line " + std::to_string(next);
+    }
+    return "";
+}
+
+TEST(Invariants, HoldOnAnOrdinarySession) { EXPECT_EQ(breachAfter(0, [](app::Session&) {}), ""); }
+
+struct Sabotage {
+    const char* name;
+    int at;
+    std::function<void(app::Session&)> apply;
+    const char* expected;
+};
+
+TEST(Invariants, CatchEachKindOfBreach) {
+    const Sabotage cases[] = {
+        {"a mask without its index", 4, [](app::Session& s) { s.program()->state().axisIndex = 0; },
+         "shared state after line 4"},
+        {"a two-axis module with the four-axis mask", 7, [](app::Session& s) {
+             s.program()->state().axisMask = 15;
+             s.program()->state().axisIndex = 4;
+         },
+         "shared state after line 7"},
+        {"a module label that names another slot", 4,
+         [](app::Session& s) { s.program()->state().selectedModuleText = "MCX-2 in Slot:2"; },
+         "shared state after line 4"},
+        {"settingsSaved set back", 6, [](app::Session& s) { s.program()->state().settingsSaved = false; },
+         "shared state after line 6"},
+        {"a row for a call never made", 4,
+         [](app::Session& s) {
+             auto& list = s.program()->configurationDialog().commandList();
+             list.commandText = "mcx4MF_SET_PULSE_MODE(4,2,9)";
+             list.appendCommand();
+         },
+         "echo after line 4"},
+        {"a row counted twice", 4,
+         [](app::Session& s) { s.program()->configurationDialog().commandList().funCounter += 1; },
+         ""},  // no row yet: the tag is only checked on the next row
+        {"a torn configuration file", 6,
+         [](app::Session& s) {
+             std::ofstream(s.files().programFolder() + "mcx4_Config.ini", std::ios::binary) << "torn";
+         },
+         "files after line 8"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(breachAfter(c.at, c.apply), c.expected) << c.name;
+}
+
+TEST(Invariants, ARowWithAWrongNumberIsCaught) {
+    // A call that is really made, echoed with a "Fun" number one too high.
+    const std::string found = breachAfter(4, [](app::Session& s) {
+        auto& list = s.program()->configurationDialog().commandList();
+        list.funCounter += 1;
+        s.program()->modules().call(motion::Op::SET_PULSE_MODE, {2, 3});
+        list.commandText = "mcx4MF_SET_PULSE_MODE(4,2,3)";
+        list.appendCommand();
+    });
+    EXPECT_EQ(found, "echo after line 4");
+}
+
+} // namespace
+} // namespace tarvo::soak

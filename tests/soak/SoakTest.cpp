@@ -1,0 +1,140 @@
+#include "tools/soak/Soak.h"
+
+#include "platform/backplane/RackFile.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+namespace tarvo::soak {
+namespace {
+
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+std::string describe(const SoakResult& r) {
+    if (!r.failure) return "no failure";
+    const SoakFailure& f = *r.failure;
+    const auto shrunk = shrink(f, f.checks, 400);
+    return "seed " + std::to_string(f.seed) + ", action " + std::to_string(f.action) + ": " + f.message +
+           "\nshrunk scenario:\n" + scenarioFile(f, shrunk);
+}
+
+class SoakSeed : public testing::TestWithParam<std::uint64_t> {};
+
+// A long operator session per seed: no invariant is broken, resident memory stays flat.
+TEST_P(SoakSeed, TwentyThousandActionsBreakNothing) {
+    SoakOptions o;
+    o.seed = GetParam();
+    o.actions = 20000;
+    o.checkMemory = !kSanitized;
+    const SoakResult r = runSoak(o);
+    EXPECT_FALSE(r.failure) << describe(r);
+    EXPECT_GE(r.actions, o.actions);
+    EXPECT_GT(r.runs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakSeed, testing::Values(1u, 20261218u, 977u));
+
+TEST(Soak, SameSeedSameTranscriptOtherSeedAnother) {
+    auto transcript = [](std::uint64_t seed) {
+        std::ostringstream out;
+        SoakOptions o;
+        o.seed = seed;
+        o.actions = 3000;
+        o.checkMemory = false;
+        o.transcript = &out;
+        const SoakResult r = runSoak(o);
+        EXPECT_FALSE(r.failure) << describe(r);
+        EXPECT_NE(out.str().find("box caption="), std::string::npos);
+        return std::make_pair(out.str(), r.transcriptDigest);
+    };
+    const auto a = transcript(42), b = transcript(42), c = transcript(43);
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second, b.second);
+    EXPECT_NE(a.second, c.second);
+}
+
+TEST(Operator, SameSeedSameStreamAndEveryControlIsReached) {
+    RandomOperator a(7), b(7);
+    backplane::Rack rack;
+    rack[2] = 'R';
+    rack[4] = 'E';
+    a.beginRun(rack);
+    b.beginRun(rack);
+    std::set<std::string> words;
+    std::set<std::string> kinds;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string line = a.next();
+        ASSERT_EQ(line, b.next());
+        std::istringstream in(line);
+        std::string cmd, dlg, id;
+        in >> cmd >> dlg >> id;
+        kinds.insert(cmd);
+        if (cmd == "click" || cmd == "choose" || cmd == "type" || cmd == "node") words.insert(dlg + ' ' + id);
+    }
+    for (const auto& t : a.targets())
+        EXPECT_TRUE(words.count(std::string(dialogWord(t.dialog)) + ' ' + std::to_string(t.id)))
+            << dialogWord(t.dialog) << ' ' << t.id << " is never reached";
+    for (const char* k : {"click", "choose", "type", "node", "answer", "wait", "print", "fault"})
+        EXPECT_TRUE(kinds.count(k)) << k;
+}
+
+TEST(Operator, RackFilesChangeBetweenRunsAndSometimesAreRefused) {
+    RandomOperator op(3);
+    std::set<std::string> texts;
+    int missing = 0, folders = 0, bad = 0;
+    for (int i = 0; i < 300; ++i) {
+        const auto f = op.nextRackFile();
+        if (f.kind == RandomOperator::RackFile::Missing) ++missing;
+        if (f.kind == RandomOperator::RackFile::Folder) ++folders;
+        if (f.kind != RandomOperator::RackFile::Text) continue;
+        texts.insert(f.text);
+        if (!backplane::parseRackText(f.text, "rack.txt").errors.empty()) ++bad;
+    }
+    EXPECT_GT(texts.size(), 200u);
+    EXPECT_GT(missing, 0);
+    EXPECT_GT(folders, 0);
+    EXPECT_GT(bad, 0);
+}
+
+// The shrinker keeps only what the failure needs, and its scenario file fails the same way.
+TEST(Shrink, DropsEveryActionTheFailureDoesNotNeed) {
+    OperatorOptions selectInConfigurationOnly;
+    selectInConfigurationOnly.trees = {false, true, false, false};
+    RandomOperator op(11, selectInConfigurationOnly);
+    backplane::Rack rack;
+    rack[3] = 'E';
+    op.beginRun(rack);
+    SoakFailure f;
+    f.seed = 11;
+    f.rack = rack;
+    for (int i = 0; i < 300; ++i) f.lines.push_back(op.next());
+    f.lines.push_back("click config 9999");  // the program has no such control: the run stops
+    for (int i = 0; i < 20; ++i) f.lines.push_back(op.next());
+    const ReplayOutcome first = replay(rack, f.lines);
+    ASSERT_TRUE(first.failed);
+    f.invariant = first.invariant;
+    f.message = first.message;
+    EXPECT_EQ(first.line, 300);
+
+    const auto lines = shrink(f);
+    EXPECT_EQ(lines, std::vector<std::string>{"click config 9999"});
+    const ReplayOutcome again = replayScenario(scenarioFile(f, lines));
+    EXPECT_TRUE(again.failed);
+    EXPECT_EQ(again.invariant, "scenario");
+}
+
+} // namespace
+} // namespace tarvo::soak

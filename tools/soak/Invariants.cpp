@@ -1,0 +1,259 @@
+#include "tools/soak/Invariants.h"
+
+#include "app/Session.h"
+#include "modules/ModuleCode.h"
+#include "resources/AdvancedFeatureLayout.h"
+#include "resources/BasicOperationLayout.h"
+#include "resources/ConfigurationLayout.h"
+#include "state/ConfigTable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tarvo::soak {
+
+namespace {
+
+constexpr const char* kAxisLabels[] = {"Axis_X", "Axis_Y", "Axis_Z", "Axis_U"};
+constexpr const char* kConfigFiles[] = {"mcx4H_Config.ini", "mcx4_Config.ini", "mcx2_Config.ini"};
+constexpr std::size_t kTopRows = 64;        // rows are only ever inserted this near the top
+constexpr std::size_t kMaxUnmatched = 4096;
+
+[[noreturn]] void breach(const std::string& invariant, const std::string& what) {
+    throw InvariantBreach(invariant, what);
+}
+
+std::string rowKey(const ui::ListRow& r) {
+    std::string k = r.cells.empty() ? "" : r.cells[0];
+    k += '\x1f';
+    if (r.cells.size() > 1) k += r.cells[1];
+    k += '\x1f';
+    k += std::to_string(r.image);
+    k += r.selected ? "\x1f" "1" : "\x1f" "0";
+    return k;
+}
+
+ui::Dialog& listDialog(app::Program& p, int dialog) {
+    if (dialog == 1) return p.configurationDialog();
+    if (dialog == 2) return p.basicOperationDialog();
+    return p.advancedFeatureDialog();
+}
+
+int waitMs(const tools::ScenarioStep& step) {
+    const auto& w = *step.words;
+    if (w.size() != 2 || w[0].text != "wait") return -1;
+    int ms = -1;
+    std::from_chars(w[1].text.data(), w[1].text.data() + w[1].text.size(), ms);
+    return ms;
+}
+
+} // namespace
+
+void Invariants::beginRun() {
+    known_ = false;
+    saved_ = false;
+    lists_ = {};
+    lists_[0].dialog = 1;
+    lists_[0].id = layout::configuration::kCommandList;
+    lists_[1].dialog = 2;
+    lists_[1].id = layout::basic_operation::kCommandList;
+    lists_[2].dialog = 3;
+    lists_[2].id = layout::advanced_feature::kCommandList;
+    unmatchedCalls_.clear();
+}
+
+void Invariants::check(const tools::ScenarioStep& step) {
+    ++steps_;
+    if (!step.session || !step.session->program()) return;
+    app::Session& s = *step.session;
+    const auto& words = *step.words;
+    const std::string& cmd = words[0].text;
+    if (!known_) {
+        const AppState& st = s.program()->state();
+        codes_ = st.moduleCodes;
+        labels_ = st.moduleLabels;
+        known_ = true;
+        folder_ = s.files().programFolder();
+        if (!filesKnown_) {
+            for (std::size_t i = 0; i < files_.size(); ++i) files_[i] = look(folder_ + kConfigFiles[i]);
+            filesKnown_ = true;
+        }
+    }
+    checkSelection(s);
+    checkEchoes(s);
+    if (cmd == "fault") {
+        // The operator's own doing to the folder: what is there now is the file's previous state.
+        for (std::size_t i = 0; i < files_.size(); ++i) files_[i] = look(folder_ + kConfigFiles[i]);
+    } else {
+        const bool configClick = cmd == "click" && words.size() > 1 && words[1].text == "config";
+        if (configClick || steps_ % 64 == 0) checkFiles(s, configClick);
+    }
+    if (options_.treeSync && waitMs(step) >= 250) checkBasicTree(s);
+}
+
+void Invariants::checkSelection(app::Session& s) {
+    const AppState& st = s.program()->state();
+    if (st.moduleCodes != codes_ || st.moduleLabels != labels_)
+        breach("shared state", "the module table changed after discovery");
+    for (int slot = 1; slot <= 7; ++slot)
+        if (st.moduleLabels[slot] != modules::moduleLabel(st.moduleCodes[slot], slot))
+            breach("shared state", "slot " + std::to_string(slot) + " is labelled \"" + st.moduleLabels[slot] + '"');
+    if (saved_ && !st.settingsSaved) breach("shared state", "settingsSaved went back to false");
+    saved_ = st.settingsSaved;
+
+    const std::string where = " (currentSlot " + std::to_string(st.currentSlot) + ", axisMask " +
+                              std::to_string(st.axisMask) + ", axisIndex " + std::to_string(st.axisIndex) + ")";
+    if (st.selectedModuleText.empty()) {
+        if (st.axisMask != 0 || st.axisIndex != 0) breach("shared state", "a selection without a module" + where);
+        return;
+    }
+    if (st.currentSlot < 1 || st.currentSlot > 7 || st.selectedModuleText != st.moduleLabels[st.currentSlot])
+        breach("shared state", "selectedModuleText \"" + st.selectedModuleText + "\" is not the module of" + where);
+    const auto code = st.moduleCodes[st.currentSlot];
+    const int axes = modules::axisCount(code);
+    const int mask = st.axisMask;
+    const bool single = mask == 1 || mask == 2 || mask == 4 || mask == 8;
+    if (single) {
+        const int index = mask == 1 ? 0 : mask == 2 ? 1 : mask == 4 ? 2 : 3;
+        if (index >= axes || st.axisIndex != index) breach("shared state", "no such axis node" + where);
+        if (st.selectionIsModule || st.selectedAxisText != kAxisLabels[index])
+            breach("shared state", "an axis selection recorded as \"" + st.selectedAxisText + "\"" +
+                                       (st.selectionIsModule ? " of a module node" : "") + where);
+        return;
+    }
+    if (mask != modules::wholeModuleMask(code)) breach("shared state", "not one node" + where);
+    if (!st.selectionIsModule) breach("shared state", "a whole-module mask for an axis node" + where);
+    // The whole module, or the Advanced Feature dialog's selection, which leaves axisIndex alone.
+    const bool whole = st.axisIndex == axes;
+    const bool advanced = axes == 4 && st.axisIndex >= 0 && st.axisIndex < 4;
+    if (!whole && !advanced) breach("shared state", "axisIndex of no node" + where);
+}
+
+void Invariants::checkEchoes(app::Session& s) {
+    auto& recorder = s.recorder();
+    // The calls of the last step that no row named stay candidates for one more step: a row may
+    // come a moment after its call.
+    const std::size_t carried = unmatchedCalls_.size();
+    for (const auto& c : recorder.lines()) unmatchedCalls_.push_back(c);
+    recorder.clear();
+    std::vector<std::string> texts;
+    for (auto& t : lists_) {
+        texts.clear();
+        checkList(s, t, texts);
+        for (const auto& text : texts) {
+            auto it = std::find(unmatchedCalls_.begin(), unmatchedCalls_.end(), text);
+            if (it == unmatchedCalls_.end())
+                breach("echo", "row \"" + text + "\" of list " + std::to_string(t.id) +
+                                   " is not the echo of a call that was made");
+            unmatchedCalls_.erase(it);
+        }
+    }
+    const std::size_t drop = std::min(carried, unmatchedCalls_.size());
+    unmatchedCalls_.erase(unmatchedCalls_.begin(), unmatchedCalls_.begin() + static_cast<std::ptrdiff_t>(drop));
+    while (unmatchedCalls_.size() > kMaxUnmatched) unmatchedCalls_.pop_front();
+}
+
+void Invariants::checkList(app::Session& s, ListTrack& t, std::vector<std::string>& newTexts) {
+    const ui::Control& c = listDialog(*s.program(), t.dialog).control(t.id);
+    const auto& rows = c.rows();
+    const std::size_t n = rows.size();
+    const std::string name = "list " + std::to_string(t.id);
+    if (n < t.rows) breach("echo", name + " lost rows");
+    const std::size_t k = n - t.rows;
+    if (k == 0) {
+        if (n > 0 && rowKey(rows[0]) != t.top[0]) breach("echo", name + ": the top row changed");
+        return;
+    }
+    if (t.rows > 0 && rowKey(rows[n - 1]) != t.bottom) breach("echo", name + ": the oldest row changed");
+    const std::size_t window = std::min(n, t.top.size() + k);
+    std::vector<std::size_t> added;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < window; ++i) {
+        if (j < t.top.size() && rowKey(rows[i]) == t.top[j]) ++j;
+        else added.push_back(i);
+    }
+    if (j != t.top.size() || added.size() != k) breach("echo", name + ": rows changed or moved");
+
+    if (t.dialog == 1) {
+        // Every new row at the top, numbered on from the last one, newest first.
+        for (std::size_t r = 0; r < k; ++r) {
+            const auto& row = rows[r];
+            const std::string tag = "Fun " + std::to_string(t.nextFun + static_cast<std::int64_t>(k - 1 - r));
+            if (added[r] != r || row.cells.empty() || row.cells[0] != tag || row.image != 0 || row.selected)
+                breach("echo", name + ": row " + std::to_string(r) + " is not \"" + tag + "\" at the top with image 0");
+        }
+        t.nextFun += static_cast<std::int64_t>(k);
+        for (std::size_t r = k; r-- > 0;)
+            newTexts.push_back(rows[r].cells.size() > 1 ? rows[r].cells[1] : std::string());
+    } else {
+        for (std::size_t i : added) {
+            const auto& row = rows[i];
+            int number = -1;
+            const std::string tag = row.cells.empty() ? "" : row.cells[0];
+            if (tag.size() > 1 && tag[0] == ' ') std::from_chars(tag.data() + 1, tag.data() + tag.size(), number);
+            const std::string text = row.cells.size() > 1 ? row.cells[1] : "";
+            if (number < 0 || tag != ' ' + std::to_string(number) || (number == 0) != text.empty() ||
+                row.selected != (number % 2 == 0) || row.image != ui::kNoImage)
+                breach("echo", name + ": row \"" + tag + "\" \"" + text + "\" is not a numbered row of a run");
+            if (!text.empty()) newTexts.push_back(text);
+        }
+    }
+    t.rows = n;
+    t.top.clear();
+    for (std::size_t i = 0; i < std::min(n, kTopRows); ++i) t.top.push_back(rowKey(rows[i]));
+    t.bottom = rowKey(rows[n - 1]);
+}
+
+Invariants::FileTrack Invariants::look(const std::string& path) {
+    FileTrack f;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) return f;
+    if (status.type() != std::filesystem::file_type::regular) {
+        f.kind = FileTrack::Folder;
+        return f;
+    }
+    std::ifstream in(path, std::ios::binary);
+    f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f.kind = FileTrack::Whole;
+    return f;
+}
+
+void Invariants::checkFiles(app::Session& s, bool mayHaveSaved) {
+    const auto& table = s.program()->configTable().bytes;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        FileTrack now = look(folder_ + kConfigFiles[i]);
+        FileTrack& before = files_[i];
+        if (now.kind == before.kind && now.bytes == before.bytes) continue;
+        const std::string name = kConfigFiles[i];
+        if (!mayHaveSaved) breach("files", name + " changed without a save");
+        if (now.kind != FileTrack::Whole) breach("files", name + " is gone after a save");
+        if (now.bytes.size() != config::kConfigTableSize)
+            breach("files", name + " holds " + std::to_string(now.bytes.size()) + " bytes, not a whole table");
+        if (!std::equal(now.bytes.begin(), now.bytes.end(), table.begin()))
+            breach("files", name + " is neither the previous file nor the table that was saved");
+        before = std::move(now);
+    }
+}
+
+void Invariants::checkBasicTree(app::Session& s) {
+    const AppState& st = s.program()->state();
+    if (st.selectedModuleText.empty()) return;
+    const ui::Control& tree = s.program()->basicOperationDialog().control(layout::basic_operation::kTree);
+    const ui::TreeNode* n = tree.node(tree.selectedItem());
+    std::string module, axis;
+    if (n && n->parent == ui::kNoItem) module = n->text;
+    if (n && n->parent != ui::kNoItem) {
+        axis = n->text;
+        if (const ui::TreeNode* p = tree.node(n->parent)) module = p->text;
+    }
+    const bool ok = module == st.selectedModuleText && (st.selectionIsModule ? axis.empty() : axis == st.selectedAxisText);
+    if (!ok)
+        breach("tree sync", "the Basic Operation tree shows \"" + module + "\" \"" + axis + "\", the shared selection is \"" +
+                                st.selectedModuleText + "\" " + (st.selectionIsModule ? "(module)" : '"' + st.selectedAxisText + '"'));
+}
+
+} // namespace tarvo::soak

@@ -1,0 +1,74 @@
+#pragma once
+// What must hold after every operator action, whatever the action was: the shared selection
+// describes one node, every command-list row is the echo of a call that was made, the
+// configuration files on disk are whole, the Basic Operation tree follows the shared selection.
+#include "tools/ScenarioDriver.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarvo::soak {
+
+class InvariantBreach : public std::runtime_error {
+public:
+    InvariantBreach(std::string invariant, const std::string& what)
+        : std::runtime_error(invariant + ": " + what), invariant_(std::move(invariant)) {}
+    const std::string& invariant() const { return invariant_; }
+
+private:
+    std::string invariant_;
+};
+
+// Checks that need a part of the program that may not be there yet can be left out.
+struct InvariantOptions {
+    bool treeSync = false;  // the Basic Operation tree follows the shared selection
+};
+
+class Invariants {
+public:
+    explicit Invariants(InvariantOptions options = {}) : options_(options) {}
+    // A new run of the program: what was learnt about the last one is forgotten, except the files.
+    void beginRun();
+    // After each line of the run. Throws InvariantBreach.
+    void check(const tools::ScenarioStep& step);
+
+private:
+    struct ListTrack {
+        int dialog = 0;  // 1 config, 2 basic, 3 advanced
+        int id = 0;
+        std::size_t rows = 0;
+        std::vector<std::string> top;  // tag + '\n' + text of the top rows at the last look
+        std::string bottom;
+        std::int64_t nextFun = 0;
+    };
+    struct FileTrack {
+        enum Kind { Missing, Folder, Whole } kind = Missing;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void checkSelection(app::Session& s);
+    void checkEchoes(app::Session& s);
+    void checkList(app::Session& s, ListTrack& t, std::vector<std::string>& newTexts);
+    void checkFiles(app::Session& s, bool mayHaveSaved);
+    void checkBasicTree(app::Session& s);
+    static FileTrack look(const std::string& path);
+
+    InvariantOptions options_;
+    bool known_ = false;
+    std::array<std::uint8_t, 8> codes_{};
+    std::array<std::string, 8> labels_{};
+    bool saved_ = false;
+    std::array<ListTrack, 3> lists_{};
+    std::deque<std::string> unmatchedCalls_;
+    std::array<FileTrack, 3> files_{};
+    bool filesKnown_ = false;
+    std::string folder_;
+    std::uint64_t steps_ = 0;
+};
+
+} // namespace tarvo::soak

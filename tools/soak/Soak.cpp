@@ -1,0 +1,330 @@
+#include "tools/soak/Soak.h"
+
+#include "app/Session.h"
+#include "platform/backplane/RackFile.h"
+#include "resources/AdvancedFeatureLayout.h"
+#include "resources/BasicOperationLayout.h"
+#include "tools/ScenarioDriver.h"
+#include "tools/soak/Invariants.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <unistd.h>
+
+namespace tarvo::soak {
+
+namespace {
+
+// Keeps a 64-bit FNV-1a digest of everything written, and passes it on when given a stream.
+class DigestBuf final : public std::streambuf {
+public:
+    explicit DigestBuf(std::ostream* next) : next_(next) {}
+    std::uint64_t digest() const { return h_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) {
+            const char ch = static_cast<char>(c);
+            xsputn(&ch, 1);
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i) {
+            h_ ^= static_cast<unsigned char>(s[i]);
+            h_ *= 0x100000001b3ULL;
+        }
+        if (next_) next_->write(s, n);
+        return n;
+    }
+
+private:
+    std::ostream* next_;
+    std::uint64_t h_ = 0xcbf29ce484222325ULL;
+};
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tarvo-soak-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary folder");
+        path_ = tmpl;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void writeRackFile(const std::string& folder, const RandomOperator::RackFile& f) {
+    const std::filesystem::path path = std::filesystem::path(folder) / backplane::kRackFileName;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    if (f.kind == RandomOperator::RackFile::Folder) {
+        std::filesystem::create_directory(path, ec);
+    } else if (f.kind == RandomOperator::RackFile::Text) {
+        std::ofstream out(path, std::ios::binary);
+        out << f.text;
+    }
+}
+
+struct StepFailure {
+    std::string invariant;
+    std::string message;
+    int line;  // feed line number
+};
+
+} // namespace
+
+std::size_t residentBytes() {
+    std::ifstream in("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    if (!(in >> size >> resident)) return 0;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::string rackLine(const backplane::Rack& rack) {
+    std::string line = "rack";
+    for (int slot = 1; slot <= 7; ++slot)
+        if (rack[static_cast<std::size_t>(slot)] != 0)
+            line += ' ' + std::to_string(slot) + '=' + std::to_string(rack[static_cast<std::size_t>(slot)]);
+    return line;
+}
+
+ProgramFeatures probeFeatures() {
+    ProgramFeatures f;
+    const std::vector<std::string> lines{rackLine(backplane::defaultRack()), "start", "wait 500"};
+    std::size_t next = 0;
+    tools::ScenarioFeed feed;
+    feed.next = [&]() -> std::optional<std::string> {
+        if (next >= lines.size()) return std::nullopt;
+        return lines[next++];
+    };
+    feed.after = [&](const tools::ScenarioStep& step) {
+        if (!step.session || !step.session->program()) return;
+        app::Program& p = *step.session->program();
+        f.basicTree = !p.basicOperationDialog().control(layout::basic_operation::kTree).roots().empty();
+        f.advancedTree = !p.advancedFeatureDialog().control(layout::advanced_feature::kTree).roots().empty();
+    };
+    std::ostringstream sink;
+    tools::runScenarioFeed(feed, sink);
+    return f;
+}
+
+SoakResult runSoak(const SoakOptions& given) {
+    SoakOptions options = given;
+    if (options.probe) {
+        const ProgramFeatures f = probeFeatures();
+        options.operatorOptions.trees[static_cast<std::size_t>(Dlg::Basic)] &= f.basicTree;
+        options.operatorOptions.trees[static_cast<std::size_t>(Dlg::Advanced)] &= f.advancedTree;
+        options.invariantOptions.treeSync = f.basicTree;
+    }
+    SoakResult result;
+    TempFolder folder;
+    RandomOperator op(options.seed, options.operatorOptions);
+    Invariants invariants(options.invariantOptions);
+    DigestBuf digest(options.transcript);
+    std::ostream out(&digest);
+    std::uint64_t done = 0;
+    std::size_t baseline = 0;
+
+    while (done < options.actions && !result.failure) {
+        const RandomOperator::RackFile rackFile = op.nextRackFile();
+        writeRackFile(folder.path(), rackFile);
+        const backplane::Rack rack = backplane::loadRack(folder.path() + '/').rack;
+        const std::uint64_t length =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(op.nextRunLength()), options.actions - done);
+        op.beginRun(rack);
+        invariants.beginRun();
+        ++result.runs;
+        const std::uint64_t before = done;
+
+        std::vector<std::string> lines;  // this run's actions, for the shrinker
+        std::vector<std::string> ending;
+        std::size_t fed = 0;             // lines given to the driver, "folder" and "start" included
+        tools::ScenarioFeed feed;
+        feed.next = [&]() -> std::optional<std::string> {
+            ++fed;
+            if (fed == 1) return "folder " + tools::quoted(folder.path());
+            if (fed == 2) return std::string("start");
+            if (lines.size() < length) {
+                lines.push_back(op.next());
+                return lines.back();
+            }
+            if (ending.empty()) ending = op.endOfRun();
+            const std::size_t e = lines.size() - length;
+            if (e < ending.size()) {
+                lines.push_back(ending[e]);
+                return lines.back();
+            }
+            return std::nullopt;
+        };
+        int stepLine = 0;
+        feed.after = [&](const tools::ScenarioStep& step) {
+            stepLine = step.line;
+            if (step.line > 2) {
+                ++done;
+                if (options.memoryEvery && done % options.memoryEvery == 0) {
+                    const std::size_t rss = residentBytes();
+                    result.memory.push_back({done, rss});
+                    if (done >= options.memoryBaseline && baseline == 0) baseline = rss;
+                    if (options.checkMemory && baseline && rss > baseline + options.memoryLimit)
+                        throw InvariantBreach("memory", "resident memory grew from " + std::to_string(baseline) +
+                                                            " to " + std::to_string(rss) + " bytes since action " +
+                                                            std::to_string(options.memoryBaseline));
+                }
+            }
+            invariants.check(step);
+        };
+
+        std::optional<StepFailure> failed;
+        try {
+            tools::runScenarioFeed(feed, out);
+        } catch (const InvariantBreach& e) {
+            failed = StepFailure{e.invariant(), e.what(), stepLine};
+        } catch (const tools::ScenarioError& e) {
+            failed = StepFailure{"scenario", e.what(), e.line()};
+        } catch (const std::exception& e) {
+            failed = StepFailure{"exception", e.what(), stepLine + 1};
+        }
+        if (failed) {
+            SoakFailure f;
+            f.seed = options.seed;
+            f.run = result.runs;
+            f.invariant = failed->invariant;
+            f.message = failed->message;
+            f.rack = rack;
+            f.checks = options.invariantOptions;
+            // The breach comes after the line that was carried out last (the driver asks for the
+            // next line only once the previous one is done).
+            const std::size_t upTo = std::min(lines.size(), static_cast<std::size_t>(std::max(0, failed->line - 2)));
+            f.lines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(upTo));
+            f.action = before + upTo;
+            result.failure = std::move(f);
+        }
+    }
+    result.actions = done;
+    result.transcriptDigest = digest.digest();
+    return result;
+}
+
+namespace {
+
+ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, InvariantOptions options) {
+    ReplayOutcome outcome;
+    Invariants invariants(options);
+    invariants.beginRun();
+    std::size_t next = 0;
+    int lastLine = 0;
+    tools::ScenarioFeed feed;
+    feed.next = [&]() -> std::optional<std::string> {
+        if (next >= all.size()) return std::nullopt;
+        return all[next++];
+    };
+    feed.after = [&](const tools::ScenarioStep& step) {
+        lastLine = step.line;
+        invariants.check(step);
+    };
+    std::ostringstream sink;
+    auto fail = [&](std::string invariant, std::string message, int feedLine) {
+        outcome.failed = true;
+        outcome.invariant = std::move(invariant);
+        outcome.message = std::move(message);
+        outcome.line = feedLine - 1 - firstAction;
+    };
+    try {
+        tools::runScenarioFeed(feed, sink);
+    } catch (const InvariantBreach& e) {
+        fail(e.invariant(), e.what(), lastLine);
+    } catch (const tools::ScenarioError& e) {
+        fail("scenario", e.what(), e.line());
+    } catch (const std::exception& e) {
+        fail("exception", e.what(), lastLine + 1);
+    }
+    return outcome;
+}
+
+} // namespace
+
+ReplayOutcome replay(const backplane::Rack& rack, const std::vector<std::string>& lines,
+                     InvariantOptions options) {
+    std::vector<std::string> all{rackLine(rack), "start"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    return replayFeed(std::move(all), 2, options);
+}
+
+ReplayOutcome replayScenario(const std::string& text, InvariantOptions options) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) all.push_back(line);
+    return replayFeed(std::move(all), 0, options);
+}
+
+std::vector<std::string> shrink(const SoakFailure& failure, InvariantOptions options, int budget) {
+    std::vector<std::string> lines = failure.lines;
+    auto same = [&](const ReplayOutcome& o) {
+        if (!o.failed || o.invariant != failure.invariant) return false;
+        // A scenario error only counts when it is the same kind of error.
+        if (failure.invariant == "scenario") {
+            const auto colon = failure.message.find(": ");
+            const std::string what = colon == std::string::npos ? failure.message : failure.message.substr(colon + 2);
+            return o.message.find(what) != std::string::npos;
+        }
+        return true;
+    };
+    auto tryLines = [&](std::vector<std::string>& candidate) {
+        if (budget-- <= 0) return false;
+        const ReplayOutcome o = replay(failure.rack, candidate, options);
+        if (!same(o)) return false;
+        // Whatever follows the failing line is not needed.
+        if (o.line >= 0 && static_cast<std::size_t>(o.line) + 1 < candidate.size())
+            candidate.resize(static_cast<std::size_t>(o.line) + 1);
+        return true;
+    };
+    if (!tryLines(lines)) return failure.lines;  // not reproducible on its own: keep the run as it was
+    std::size_t chunk = std::max<std::size_t>(1, lines.size() / 2);
+    while (budget > 0) {
+        bool dropped = false;
+        for (std::size_t i = 0; i < lines.size() && budget > 0;) {
+            std::vector<std::string> candidate;
+            candidate.reserve(lines.size());
+            candidate.insert(candidate.end(), lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i));
+            candidate.insert(candidate.end(),
+                             lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), i + chunk)),
+                             lines.end());
+            if (tryLines(candidate)) {
+                lines = std::move(candidate);
+                dropped = true;
+            } else {
+                i += chunk;
+            }
+        }
+        if (chunk == 1 && !dropped) break;
+        if (!dropped) chunk = std::max<std::size_t>(1, chunk / 2);
+        else chunk = std::max<std::size_t>(1, std::min(chunk, lines.size() / 2));
+    }
+    return lines;
+}
+
+std::string scenarioFile(const SoakFailure& failure, const std::vector<std::string>& lines) {
+    std::ostringstream s;
+    s << "# tarvo-soak seed " << failure.seed << ", action " << failure.action << " (run " << failure.run
+      << "): " << failure.message << '\n';
+    s << "# Replay with the checks: tarvo-soak --replay FILE; plain: tarvo-script FILE\n";
+    s << rackLine(failure.rack) << "\nstart\n";
+    for (const auto& l : lines) s << l << '\n';
+    s << "print state\nprint tree basic 1005\nprint list config 1010\nprint list basic 1035\n"
+         "print list advanced 1121\n";
+    return s.str();
+}
+
+} // namespace tarvo::soak

@@ -1,0 +1,92 @@
+// tarvo-soak: the random operator against the whole program, with the invariants checked after
+// every action. On a failure it names the seed and the action and writes a shrunk scenario.
+#include "tools/soak/Soak.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: tarvo-soak [--seed N] [--actions N] [--scenario FILE] [--transcript FILE]\n"
+                 "       tarvo-soak --replay FILE\n"
+                 "Drives the program headless with a seeded random operator and checks the invariants\n"
+                 "after every action. A failure is shrunk to a scenario (default soak-SEED.scenario).\n";
+    return 2;
+}
+
+bool number(const std::string& s, std::uint64_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && !s.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    tarvo::soak::SoakOptions options;
+    std::string scenarioPath, transcriptPath, replayPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--seed" && hasValue) {
+            if (!number(argv[++i], options.seed)) return usage();
+        } else if (a == "--actions" && hasValue) {
+            if (!number(argv[++i], options.actions)) return usage();
+        } else if (a == "--scenario" && hasValue) {
+            scenarioPath = argv[++i];
+        } else if (a == "--transcript" && hasValue) {
+            transcriptPath = argv[++i];
+        } else if (a == "--replay" && hasValue) {
+            replayPath = argv[++i];
+        } else {
+            return usage();
+        }
+    }
+    if (!replayPath.empty()) {
+        std::ifstream in(replayPath, std::ios::binary);
+        if (!in) {
+            std::cerr << "tarvo-soak: cannot read " << replayPath << '\n';
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        tarvo::soak::InvariantOptions checks;
+        checks.treeSync = tarvo::soak::probeFeatures().basicTree;
+        const auto o = tarvo::soak::replayScenario(text.str(), checks);
+        if (!o.failed) {
+            std::cout << "no invariant broken\n";
+            return 0;
+        }
+        std::cout << "broken: " << o.message << '\n';
+        return 1;
+    }
+    std::ofstream transcript;
+    if (!transcriptPath.empty()) {
+        transcript.open(transcriptPath, std::ios::binary);
+        options.transcript = &transcript;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    options.checkMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    options.checkMemory = false;
+#endif
+#endif
+    const auto r = tarvo::soak::runSoak(options);
+    if (!r.failure) {
+        std::cout << "seed " << options.seed << ": " << r.actions << " actions in " << r.runs
+                  << " runs, no invariant broken; transcript digest " << std::hex << r.transcriptDigest << '\n';
+        return 0;
+    }
+    const auto& f = *r.failure;
+    std::cout << "seed " << f.seed << ", action " << f.action << " (run " << f.run << "): " << f.message << '\n';
+    const auto lines = tarvo::soak::shrink(f, f.checks);
+    if (scenarioPath.empty()) scenarioPath = "soak-" + std::to_string(f.seed) + ".scenario";
+    std::ofstream out(scenarioPath, std::ios::binary);
+    out << tarvo::soak::scenarioFile(f, lines);
+    std::cout << "shrunk from " << f.lines.size() << " to " << lines.size() << " actions: " << scenarioPath << '\n';
+    return 1;
+}
