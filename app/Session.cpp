@@ -9,7 +9,7 @@ void doEventsOf(void* loop) { static_cast<ui::EventLoop*>(loop)->doEvents(); }
 } // namespace
 
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
-    : loop_(clock, host), sim_(clock), recorder_(&sim_), libraries_(recorder_) {
+    : loop_(clock, host), sim_(clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_) {
     loop_.setApplicationName(kApplicationName);
     if (!options.folder.empty()) files_.setProgramFolder(options.folder);
     if (options.rack) {

@@ -22,6 +22,7 @@ inline constexpr const char* kApplicationName = "Tarvo";
 struct SessionOptions {
     std::string folder;                  // program folder; empty: the executable's folder
     std::optional<backplane::Rack> rack; // the rack; none: rack.txt in the folder, or the default
+    bool recordCalls = false;            // the call recorder keeps lines (headless runs that print them)
 };
 
 class Session {

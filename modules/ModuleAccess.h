@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace tarvo::modules {
@@ -27,12 +28,19 @@ public:
     // The same for a card kept by the caller (registration, a running home search).
     CallResult callCard(std::uint8_t card, motion::Op op,
                         std::initializer_list<std::int64_t> rest) const;
+    // The echo text that callCard would give, without making the call (a row shown before a call
+    // that returns only when it has ended); nothing when no call would be made.
+    std::optional<std::string> echoText(std::uint8_t card, motion::Op op,
+                                        std::initializer_list<std::int64_t> rest) const;
     // The library's DoEvents: lets pending window messages run.
     void DoEvents() const { libraries_.DoEvents(); }
 
     const AppState& state() const { return state_; }
 
 private:
+    std::optional<motion::Family> familyOf(std::uint8_t card, motion::Op op) const;
+    static motion::CallArgs argsOf(std::uint8_t card, std::initializer_list<std::int64_t> rest);
+
     const AppState& state_;
     motion::Libraries libraries_;
 };

@@ -309,6 +309,7 @@ private:
             o.folder = folder_;
         }
         o.rack = rack_;
+        o.recordCalls = true;  // print calls shows them; nothing else keeps them
         session_ = std::make_unique<app::Session>(clock_, host_, o);
         for (const auto& e : session_->rackErrors()) out_ << "rack-error " << quoted(e) << '\n';
         session_->loop().setIdleHook([this] { pump(); });
@@ -390,6 +391,9 @@ private:
             printState(program(l).state());
         } else if (what == "axis") {
             return printAxis(l);
+        } else if (what == "lamps") {
+            expectWords(l, 2, 2);
+            printLamps(program(l).basicOperationDialog());
         } else if (what == "dialog") {
             expectWords(l, 3, 3);
             out_ << "dialog " << l.words[2].text << " visible=" << (dialog(l, l.words[2]).visible() ? 1 : 0)
@@ -461,6 +465,13 @@ private:
              << " text=" << quoted(text) << " enabled=" << (c.enabled() ? 1 : 0)
              << " visible=" << (c.visible() ? 1 : 0) << " checked=" << (c.checked() ? 1 : 0)
              << " selection=" << c.selection() << " image=" << c.image() << '\n';
+    }
+
+    // The ten signal lamps of the Basic Operation dialog, in layout order.
+    void printLamps(const operation::BasicOperationDialog& d) {
+        const operation::LampStates lit = d.lamps();
+        for (std::size_t i = 0; i < lit.size(); ++i)
+            out_ << "lamp " << operation::kLampNames[i] << (lit[i] ? " on" : " off") << '\n';
     }
 
     void printState(const AppState& s) {

@@ -26,7 +26,7 @@ struct Started {
     ui::HeadlessHost host;
     Session session;
     explicit Started(backplane::Rack rack, std::string folder = "/nonexistent-folder/")
-        : session(clock, host, SessionOptions{std::move(folder), rack}) {
+        : session(clock, host, SessionOptions{std::move(folder), rack, true}) {
         session.start();
     }
     Program& program() { return *session.program(); }
@@ -161,6 +161,17 @@ TEST(Session, RackFileInTheProgramFolderIsUsedAndBadLinesFallBackToTheDefaultRac
     std::filesystem::remove_all(dir);
 }
 
+// The desktop program's session: calls go to the modules, and nothing keeps them (the lamps poll
+// every 50 ms for the whole run).
+TEST(Session, RecordsNoCallsUnlessAsked) {
+    ui::VirtualClock clock;
+    ui::HeadlessHost host;
+    Session session(clock, host, SessionOptions{"/nonexistent-folder/", rackOf({{3, 'E'}})});
+    session.start();
+    session.loop().advanceTo(clock.nowMs() + 60'000);
+    EXPECT_TRUE(session.recorder().lines().empty());
+    EXPECT_TRUE(session.modules().module(3)->registered);
+}
 
 namespace cf = layout::configuration;
 

@@ -198,10 +198,28 @@ TEST(CallRecorder, LinesEqualCallTextAndResultsPassThrough) {
     EXPECT_TRUE(recorder.takeNew().empty());
     call(generic.libraries(), Family::mcx4MF, Op::SET_V, {3, 2, 20000});
     EXPECT_EQ(recorder.takeNew(), std::vector<std::string>{"mcx4MF_SET_V(3,2,20000)"});
-    EXPECT_EQ(recorder.lines().size(), cases.size() + 1);
+    // A take forgets what it handed over: only the lines since hold memory.
+    EXPECT_TRUE(recorder.lines().empty());
+    call(generic.libraries(), Family::mcx4MF, Op::SET_V, {3, 2, 1});
+    EXPECT_EQ(recorder.lines().size(), 1u);
     recorder.clear();
     EXPECT_TRUE(recorder.lines().empty());
     EXPECT_TRUE(recorder.takeNew().empty());
+}
+
+TEST(CallRecorder, NotRecordingPassesCallsOnAndKeepsNothing) {
+    Capture capture;
+    capture.result = 5;
+    CallRecorder recorder(&capture, false);
+    GenericLibraries generic(recorder);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(call(generic.libraries(), Family::mcx4MF, Op::GET_LP, {3, 2}), 5);
+    EXPECT_EQ(capture.calls.size(), 1000u);
+    EXPECT_TRUE(recorder.lines().empty());
+    EXPECT_EQ(recorder.lines().capacity(), 0u);
+    recorder.setRecording(true);
+    call(generic.libraries(), Family::mcx4MF, Op::GET_LP, {3, 2});
+    EXPECT_EQ(recorder.takeNew(), std::vector<std::string>{"mcx4MF_GET_LP(3,2)"});
 }
 
 TEST(CallRecorder, WithoutANextHandlerAnswersZero) {
