@@ -22,7 +22,9 @@ inline constexpr const char* kApplicationName = "Tarvo";
 struct SessionOptions {
     std::string folder;                  // program folder; empty: the executable's folder
     std::optional<backplane::Rack> rack; // the rack; none: rack.txt in the folder, or the default
-    bool recordCalls = false;            // the call recorder keeps lines (headless runs that print them)
+    // The call recorder keeps the calls since its last take (tests, the scenario driver). The desktop
+    // program, where nothing reads them, turns it off: the lamps alone poll 40 calls a second.
+    bool recordCalls = true;
 };
 
 class Session {

@@ -35,7 +35,9 @@ int main(int argc, char** argv) {
 
     tarvo::ui::RealClock clock;
     tarvo::qt::QtHost host;
-    tarvo::app::Session session(clock, host);
+    tarvo::app::SessionOptions options;
+    options.recordCalls = false;  // nothing reads them here
+    tarvo::app::Session session(clock, host, options);
     host.attach(session.loop());
     for (const auto& e : session.rackErrors()) std::cerr << e << '\n';
     session.start();  // returns when the main window has closed

@@ -26,7 +26,7 @@ struct Started {
     ui::HeadlessHost host;
     Session session;
     explicit Started(backplane::Rack rack, std::string folder = "/nonexistent-folder/")
-        : session(clock, host, SessionOptions{std::move(folder), rack, true}) {
+        : session(clock, host, SessionOptions{std::move(folder), rack}) {
         session.start();
     }
     Program& program() { return *session.program(); }
@@ -163,10 +163,10 @@ TEST(Session, RackFileInTheProgramFolderIsUsedAndBadLinesFallBackToTheDefaultRac
 
 // The desktop program's session: calls go to the modules, and nothing keeps them (the lamps poll
 // every 50 ms for the whole run).
-TEST(Session, RecordsNoCallsUnlessAsked) {
+TEST(Session, WithoutRecordingKeepsNoCalls) {
     ui::VirtualClock clock;
     ui::HeadlessHost host;
-    Session session(clock, host, SessionOptions{"/nonexistent-folder/", rackOf({{3, 'E'}})});
+    Session session(clock, host, SessionOptions{"/nonexistent-folder/", rackOf({{3, 'E'}}), false});
     session.start();
     session.loop().advanceTo(clock.nowMs() + 60'000);
     EXPECT_TRUE(session.recorder().lines().empty());
