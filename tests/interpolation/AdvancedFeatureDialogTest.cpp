@@ -36,7 +36,14 @@ struct Advanced {
     ui::Dialog& config() { return program().configurationDialog(); }
     ui::Control& c(int id) { return dialog().control(id); }
     void wait(int ms) { session.loop().advanceTo(clock.nowMs() + ms); }
-    std::vector<std::string> calls() { return session.recorder().takeNew(); }
+    // The calls since the last look, without the Basic Operation dialog's lamp polls.
+    std::vector<std::string> calls() {
+        std::vector<std::string> out;
+        for (auto& c : session.recorder().takeNew())
+            if (c.find("_GET_DI_ALL(") == std::string::npos && c.find("_GET_ERROR_CODE(") == std::string::npos)
+                out.push_back(std::move(c));
+        return out;
+    }
 
     ui::TreeItem moduleNode(ui::Dialog& d, int treeId, const std::string& label) {
         for (ui::TreeItem m : d.control(treeId).roots())

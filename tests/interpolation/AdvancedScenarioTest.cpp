@@ -8,10 +8,16 @@
 namespace tarvo::tools {
 namespace {
 
+// The transcript without the Basic Operation dialog's lamp polls, which run all the time.
 std::string run(const std::string& scenario) {
     std::ostringstream out;
     runScenario(scenario, out);
-    return out.str();
+    std::istringstream in(out.str());
+    std::string kept, line;
+    while (std::getline(in, line))
+        if (line.find("_GET_DI_ALL(") == std::string::npos && line.find("_GET_ERROR_CODE(") == std::string::npos)
+            kept += line + '\n';
+    return kept;
 }
 
 // Unlocks and shows the Advanced Feature dialog.

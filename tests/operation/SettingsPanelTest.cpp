@@ -3,6 +3,7 @@
 // fields and what is remembered per slot and selection.
 #include "Fixture.h"
 
+#include "resources/AdvancedFeatureLayout.h"
 #include "resources/ConfigurationLayout.h"
 
 namespace tarvo::operation::test {
@@ -52,6 +53,28 @@ TEST(BasicOperationTree, HoldsEveryModuleWithItsAxesAndFollowsTheConfigurationSe
     EXPECT_TRUE(r.state().basicSelectionChanged);
     EXPECT_FALSE(r.state().configSelectionChanged);
     EXPECT_EQ(texts(r), kDefaultTexts);
+}
+
+// A Configuration selection that this dialog's tick follows first still reaches the Advanced
+// Feature tree, whatever the phase of the three sync timers.
+TEST(BasicOperationTree, AConfigurationSelectionReachesTheAdvancedFeatureTreeAlso) {
+    for (int phase = 0; phase < 50; phase += 7) {
+        SCOPED_TRACE(phase);
+        Rig r(rackOf({{2, 'E'}, {5, 'D'}}));
+        auto& config = r.program->configurationDialog();
+        auto& advanced = r.program->advancedFeatureDialog();
+        config.show();
+        r.wait(1000 + phase);
+        ui::Control& ctree = config.control(layout::configuration::kTree);
+        config.selectNode(layout::configuration::kTree, ctree.node(ctree.roots()[1])->children[3]);
+        r.wait(200);
+        const ui::Control& atree = advanced.control(layout::advanced_feature::kTree);
+        ASSERT_NE(atree.selectedItem(), ui::kNoItem);
+        EXPECT_EQ(atree.node(atree.selectedItem())->text, "MCX-4H in Slot:5");
+        EXPECT_EQ(r.state().axisMask, 8);
+        EXPECT_FALSE(r.state().configSelectionChanged);
+        EXPECT_FALSE(r.state().basicSelectionChanged);
+    }
 }
 
 TEST(BasicOperationSettings, FirstVisitShowsTheDefaults) {
