@@ -167,7 +167,11 @@ void Invariants::checkList(app::Session& s, ListTrack& t, std::vector<std::strin
         if (n > 0 && rowKey(rows[0]) != t.top[0]) breach("echo", name + ": the top row changed");
         return;
     }
-    if (t.rows > 0 && rowKey(rows[n - 1]) != t.bottom) breach("echo", name + ": the oldest row changed");
+    // A run's row n goes in at index n: while the list is shorter (a home search's last rows, after
+    // its wait, in a list that holds only that run) it lands at the bottom. Such a list is short,
+    // and its rows are all in `top`, which the check below follows.
+    if (t.rows > 0 && rowKey(rows[n - 1]) != t.bottom && (t.dialog == 1 || t.rows > kTopRows))
+        breach("echo", name + ": the oldest row changed");
     const std::size_t window = std::min(n, t.top.size() + k);
     std::vector<std::size_t> added;
     std::size_t j = 0;
