@@ -82,6 +82,7 @@ TEST(JsonImage, RefusesMistakesNamingThePathOfTheFirst) {
         {"no JSON", "{\"format\": ", "", "not JSON"},
         {"empty text", "", "", "not JSON"},
         {"trailing text", good + "x", "", "not JSON"},
+        {"number beyond every type", "{\"format\": 2E2222}", "", "not JSON: number overflow"},
         {"an array", "[1, 2]", "", "must be an object"},
         {"unknown top-level key", editedExport([](Json& j) { j["comment"] = "x"; }), "/comment", "not part"},
         {"missing slots", editedExport([](Json& j) { j.erase("slots"); }), "/slots", "missing"},

@@ -219,8 +219,9 @@ config::ConfigTable importJson(const std::string& text) {
         j = Json::parse(text, [&tracker](int depth, nlohmann::detail::parse_event_t e, Json& parsed) {
             return tracker.event(depth, e, parsed);
         });
-    } catch (const Json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the prefix.
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number too large for any type: "[json.exception.parse_error.101]
+        // parse error at line 1, column 2: ..." without the prefix.
         std::string what = e.what();
         const auto cut = what.find("] ");
         throw ImportError("", "not JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
