@@ -113,12 +113,11 @@ void AdvancedFeatureDialog::onTimer(int timerId) {
         return;
     }
     if (timerId != kSyncTimer) return;
-    AppState& s = services_.state;
-    if (s.configSelectionChanged || s.basicSelectionChanged) {
-        followSharedSelection();
-        s.configSelectionChanged = false;
-        s.basicSelectionChanged = false;
-    }
+    // Following takes nothing and is a no-op while the tree is in step, so it runs on every tick:
+    // a flag taken first by another tick of the same moment cannot leave this tree behind.
+    followSharedSelection();
+    services_.state.configSelectionChanged = false;
+    services_.state.basicSelectionChanged = false;
 }
 
 // The operator's own selection takes it: slot, whole-module mask and this dialog's flag. A resync

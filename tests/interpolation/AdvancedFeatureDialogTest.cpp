@@ -1,6 +1,7 @@
 #include "app/Session.h"
 #include "platform/ui/HeadlessHost.h"
 #include "resources/AdvancedFeatureLayout.h"
+#include "resources/BasicOperationLayout.h"
 #include "resources/ConfigurationLayout.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ namespace {
 
 namespace ids = layout::advanced_feature;
 namespace cf = layout::configuration;
+namespace bo = layout::basic_operation;
 
 backplane::Rack rackOf(std::initializer_list<std::pair<int, int>> slots) {
     backplane::Rack r;
@@ -29,11 +31,13 @@ struct Advanced {
         session.loop().setMessageBoxObserver([this](const ui::MessageBoxRecord& r) { boxes.push_back(r); });
         dialog().show();
         config().show();
+        basic().show();
     }
     app::Program& program() { return *session.program(); }
     AppState& state() { return program().state(); }
     AdvancedFeatureDialog& dialog() { return program().advancedFeatureDialog(); }
     ui::Dialog& config() { return program().configurationDialog(); }
+    ui::Dialog& basic() { return program().basicOperationDialog(); }
     ui::Control& c(int id) { return dialog().control(id); }
     void wait(int ms) { session.loop().advanceTo(clock.nowMs() + ms); }
     // The calls since the last look, without the Basic Operation dialog's lamp polls.
@@ -273,6 +277,52 @@ TEST(AdvancedFeature, AnAxisPickedInTheConfigurationTreeOnAnotherModuleHolds) {
     // Stop goes to that axis alone.
     a.dialog().click(ids::kStop);
     EXPECT_EQ(a.calls(), (std::vector<std::string>{"mcx4H_STOP_SLOWLY(6,4)", "mcx4H_CLEAR_STOP(6)"}));
+}
+
+std::string selectedText(ui::Dialog& d, int treeId) {
+    const ui::Control& t = d.control(treeId);
+    const ui::TreeNode* n = t.node(t.selectedItem());
+    return n ? n->text : "";
+}
+
+// An axis picked in the Configuration or the Basic Operation tree, at any moment between the sync
+// ticks, on a module this tree is not on: this tree follows to the module, the axis stays picked in
+// both other trees and in the shared selection.
+TEST(AdvancedFeature, AnAxisPickedInEitherOtherTreeHoldsAtEveryPhaseOfTheTicks) {
+    const char* const modules[] = {"MCX-4A in Slot:1", "MCX-4 in Slot:3", "MCX-4F in Slot:5", "MCX-4H in Slot:7"};
+    for (bool inBasic : {false, true}) {
+        for (int phase = 0; phase < 50; phase += 7) {
+            SCOPED_TRACE(std::string(inBasic ? "basic" : "config") + " phase " + std::to_string(phase));
+            Advanced a(rackOf({{1, 'U'}, {2, 'R'}, {3, 'E'}, {5, 'S'}, {7, 'D'}}));
+            a.wait(120 + phase);
+            for (const char* module : modules) {
+                if (a.selectedLabel() == module) continue;
+                ui::Dialog& picker = inBasic ? a.basic() : a.config();
+                const int treeId = inBasic ? bo::kTree : cf::kTree;
+                picker.selectNode(treeId, a.axisNode(picker, treeId, module, "Axis_Y"));
+                a.wait(150);
+                EXPECT_EQ(a.selectedLabel(), module);
+                EXPECT_EQ(selectedText(a.config(), cf::kTree), "Axis_Y");
+                EXPECT_EQ(selectedText(a.basic(), bo::kTree), "Axis_Y");
+                EXPECT_EQ(a.state().selectedModuleText, module);
+                EXPECT_EQ(a.state().axisMask, 2);
+                EXPECT_EQ(a.state().axisIndex, 1);
+                EXPECT_FALSE(a.state().selectionIsModule);
+            }
+        }
+    }
+}
+
+TEST(AdvancedFeature, OwnSelectionReachesBothOtherTrees) {
+    Advanced a(rackOf({{1, 'U'}, {3, 'E'}, {7, 'D'}}));
+    a.basic().selectNode(bo::kTree, a.axisNode(a.basic(), bo::kTree, "MCX-4 in Slot:3", "Axis_X"));
+    a.wait(150);
+    a.selectModule("MCX-4H in Slot:7");
+    a.wait(150);
+    EXPECT_EQ(selectedText(a.config(), cf::kTree), "MCX-4H in Slot:7");
+    EXPECT_EQ(selectedText(a.basic(), bo::kTree), "MCX-4H in Slot:7");
+    EXPECT_EQ(a.state().axisMask, 15);
+    EXPECT_EQ(a.state().axisIndex, 4);
 }
 
 TEST(AdvancedFeature, ATwoAxisModuleSelectedElsewhereLeavesTheTreeAndMakesNoCalls) {
