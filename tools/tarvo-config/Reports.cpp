@@ -76,8 +76,8 @@ std::string renderText(const ShowReport& report) {
         if (isUnaddressedBlock(r.slot)) out += " (a block the program never addresses)";
         out += '\n';
         for (const FieldLine& f : r.fields) {
-            std::string line = "  " + padded(f.field, 17) + ' ' + padded(std::to_string(f.value), 6);
-            if (!f.meaning.empty()) line += ' ' + f.meaning;
+            std::string line = "  " + padded(f.field, 17) + ' ' + std::to_string(f.value);
+            if (!f.meaning.empty()) line = padded(std::move(line), 26) + ' ' + f.meaning;
             out += line + '\n';
         }
         for (const ReservedByte& b : r.reserved)
