@@ -499,10 +499,27 @@ private:
     }
 
     // Faults of the platform under the running program: a file of its folder replaced by a
-    // folder, or removed.
+    // folder, or removed; writes or reads of its files that fail part-way, a full disk, a flush
+    // that fails.
     void doFault(const Line& l) {
         expectWords(l, 3, 3);
         program(l);
+        if (l.words[1].text == "write" || l.words[1].text == "read") {
+            const auto n = parseNumber(l.words[2].text);
+            if (!n || *n < 0) fail(l, "\"" + l.words[2].text + "\" is not a number of bytes");
+            if (l.words[1].text == "write") faults_.writeFailsAfter = static_cast<std::size_t>(*n);
+            else faults_.readFailsAfter = static_cast<std::size_t>(*n);
+            session_->files().injectFaults(faults_);
+            return;
+        }
+        if (l.words[1].text == "disk") {
+            if (l.words[2].text == "full") faults_.writeFailsAfter = 0;
+            else if (l.words[2].text == "sync") faults_.syncFails = true;
+            else if (l.words[2].text == "ok") faults_ = {};
+            else fail(l, "fault disk full, fault disk sync or fault disk ok");
+            session_->files().injectFaults(faults_);
+            return;
+        }
         const std::string& name = l.words[2].text;
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
             fail(l, "\"" + name + "\" is not a file name of the program folder");
@@ -514,7 +531,7 @@ private:
         } else if (l.words[1].text == "remove") {
             std::filesystem::remove_all(path, ec);
         } else {
-            fail(l, "fault folder NAME or fault remove NAME");
+            fail(l, "fault folder|remove NAME, fault write|read BYTES or fault disk full|sync|ok");
         }
         if (ec) fail(l, "cannot change \"" + name + "\": " + ec.message());
     }
@@ -539,6 +556,7 @@ private:
     std::string folder_;
     std::string tempFolder_;
     std::unique_ptr<app::Session> session_;
+    files::Faults faults_;
 };
 
 } // namespace

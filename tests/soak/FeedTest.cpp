@@ -68,8 +68,31 @@ TEST(Feed, AFolderInPlaceOfTheConfigurationFileFailsTheSaveAndRemoveClearsIt) {
     EXPECT_EQ(transcript.find("box caption=\"Error\"", first + 1), std::string::npos) << transcript;
 }
 
+TEST(Feed, WritesThatFailPartWayAndAFullDiskFailTheSaveUntilTheDiskIsWell) {
+    struct Case {
+        const char* fault;
+        bool saved;
+    };
+    const Case cases[] = {{"fault write 100", false}, {"fault disk full", false}, {"fault disk sync", false},
+                          {"fault read 10", true}, {"fault disk ok", true}};
+    for (const auto& c : cases) {
+        std::string transcript;
+        feedLines({"rack 4=E", "start", "click main 1000", c.fault, "click config 1135"}, &transcript);
+        EXPECT_EQ(transcript.find("box caption=\"Error\"") == std::string::npos, c.saved) << c.fault << '\n'
+                                                                                          << transcript;
+    }
+    std::string transcript;
+    feedLines({"rack 4=E", "start", "click main 1000", "fault disk full", "click config 1135", "fault disk ok",
+               "click config 1135"},
+              &transcript);
+    const auto first = transcript.find("box caption=\"Error\"");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(transcript.find("box caption=\"Error\"", first + 1), std::string::npos) << transcript;
+}
+
 TEST(Feed, FaultNamesOnlyAFileOfTheProgramFolder) {
-    for (const char* bad : {"fault folder ../x", "fault folder .", "fault remove a/b", "fault crack x"}) {
+    for (const char* bad : {"fault folder ../x", "fault folder .", "fault remove a/b", "fault crack x",
+                            "fault write -1", "fault read x", "fault disk wet"}) {
         EXPECT_THROW(feedLines({"start", bad}), ScenarioError) << bad;
     }
     EXPECT_THROW(feedLines({"fault remove x"}), ScenarioError);  // before start

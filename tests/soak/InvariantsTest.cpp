@@ -81,6 +81,9 @@ TEST(Invariants, CatchEachKindOfBreach) {
         {"a row counted twice", 4,
          [](app::Session& s) { s.program()->configurationDialog().commandList().funCounter += 1; },
          ""},  // no row yet: the tag is only checked on the next row
+        {"a save that changes the table", 5,
+         [](app::Session& s) { s.program()->configTable().bytes[0] ^= 1; },
+         "files after line 5"},
         {"a torn configuration file", 6,
          [](app::Session& s) {
              std::ofstream(s.files().programFolder() + "mcx4_Config.ini", std::ios::binary) << "torn";

@@ -77,6 +77,8 @@ void Invariants::check(const tools::ScenarioStep& step) {
         labels_ = st.moduleLabels;
         known_ = true;
         folder_ = s.files().programFolder();
+        const auto& t = s.program()->configTable().bytes;
+        table_.assign(t.begin(), t.end());
         if (!filesKnown_) {
             for (std::size_t i = 0; i < files_.size(); ++i) files_[i] = look(folder_ + kConfigFiles[i]);
             filesKnown_ = true;
@@ -91,6 +93,7 @@ void Invariants::check(const tools::ScenarioStep& step) {
         const bool configClick = cmd == "click" && words.size() > 1 && words[1].text == "config";
         if (configClick || steps_ % 64 == 0) checkFiles(s, configClick);
     }
+    checkTable(s, words);
     if (options_.treeSync && waitMs(step) >= 250) checkBasicTree(s);
 }
 
@@ -241,6 +244,32 @@ void Invariants::checkFiles(app::Session& s, bool mayHaveSaved) {
             breach("files", name + " is neither the previous file nor the table that was saved");
         before = std::move(now);
     }
+}
+
+// Saving changes nothing of the table, also when it fails; a load changes it only to a whole file.
+void Invariants::checkTable(app::Session& s, const std::vector<tools::Word>& words) {
+    namespace lc = layout::configuration;
+    const auto& table = s.program()->configTable().bytes;
+    const bool same = std::equal(table.begin(), table.end(), table_.begin(), table_.end());
+    if (!same && words.size() == 3 && words[0].text == "click" && words[1].text == "config") {
+        const std::string& id = words[2].text;
+        const auto is = [&](int control) { return id == std::to_string(control); };
+        if (is(lc::kSaveConfig) || is(lc::kSaveConfigIcon) || is(lc::kSwitchToTest) || is(lc::kSwitchToTestIcon))
+            breach("files", "a save changed the table in memory");
+        if (is(lc::kLoadConfig) || is(lc::kLoadConfigIcon)) {
+            const AppState& st = s.program()->state();
+            bool whole = false;
+            for (const char* name : kConfigFiles) {
+                const FileTrack f = look(folder_ + name);
+                whole = whole || (f.kind == FileTrack::Whole && f.bytes.size() == table.size() &&
+                                  std::equal(table.begin(), table.end(), f.bytes.begin()));
+            }
+            if (!whole)
+                breach("files", "a load of slot " + std::to_string(st.currentSlot) +
+                                    " left the table neither as it was nor as a whole file");
+        }
+    }
+    if (!same) table_.assign(table.begin(), table.end());
 }
 
 void Invariants::checkBasicTree(app::Session& s) {

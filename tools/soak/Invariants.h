@@ -56,6 +56,7 @@ private:
     void checkList(app::Session& s, ListTrack& t, std::vector<std::string>& newTexts);
     void checkFiles(app::Session& s, bool mayHaveSaved);
     void checkBasicTree(app::Session& s);
+    void checkTable(app::Session& s, const std::vector<tools::Word>& words);
     static FileTrack look(const std::string& path);
 
     InvariantOptions options_;
@@ -68,6 +69,7 @@ private:
     std::array<FileTrack, 3> files_{};
     bool filesKnown_ = false;
     std::string folder_;
+    std::vector<std::uint8_t> table_;  // the table after the previous line
     std::uint64_t steps_ = 0;
 };
 

@@ -116,6 +116,7 @@ int RandomOperator::nextRunLength() {
 void RandomOperator::beginRun(const backplane::Rack& rack) {
     nodes_.clear();
     fourAxisModules_.clear();
+    axes_.clear();
     for (int slot = 1; slot <= 7; ++slot) {
         const auto code = rack[static_cast<std::size_t>(slot)];
         const int axes = modules::axisCount(code);
@@ -123,7 +124,10 @@ void RandomOperator::beginRun(const backplane::Rack& rack) {
         const std::string label = modules::moduleLabel(code, slot);
         const bool four = axes == 4;
         nodes_.push_back({label, "", four});
-        for (int a = 0; a < axes; ++a) nodes_.push_back({label, kAxisLabels[a], four});
+        for (int a = 0; a < axes; ++a) {
+            nodes_.push_back({label, kAxisLabels[a], four});
+            axes_.push_back({slot, a});
+        }
         if (four) fourAxisModules_.push_back(label);
     }
     shown_ = {true, false, false, false};
@@ -151,6 +155,7 @@ std::string RandomOperator::next() {
     }
     if (r < 150) return printAction();
     if (r < 156 && options_.faults) return faultAction();
+    if (r < 186 && options_.inputs && !axes_.empty()) return inputAction();
     return controlAction(pickDialog());
 }
 
@@ -239,9 +244,21 @@ std::string RandomOperator::printAction() {
 
 std::string RandomOperator::faultAction() {
     const char* name = kConfigFiles[random_.below(std::size(kConfigFiles))];
-    // A folder where the file was is put back to a missing file soon after, most of the time.
-    if (random_.chance(40)) return std::string("fault folder ") + name;
-    return std::string("fault remove ") + name;
+    const int r = static_cast<int>(random_.below(100));
+    if (r < 10) return std::string("fault folder ") + name;
+    if (r < 30) return std::string("fault remove ") + name;
+    if (r < 45) return "fault write " + std::to_string(random_.below(7488));
+    if (r < 53) return "fault read " + std::to_string(random_.below(7488));
+    if (r < 60) return "fault disk full";
+    if (r < 65) return "fault disk sync";
+    return "fault disk ok";
+}
+
+std::string RandomOperator::inputAction() {
+    static constexpr const char* kInputs[] = {"LMT+", "LMT-", "NHOME", "HOME", "Z", "EMG", "ALM", "INP"};
+    const auto [slot, axis] = axes_[random_.below(axes_.size())];
+    return "input " + std::to_string(slot) + ' ' + std::to_string(axis) + ' ' +
+           kInputs[random_.below(std::size(kInputs))] + (random_.chance(50) ? " on" : " off");
 }
 
 void RandomOperator::follow(Dlg d, int id) {

@@ -25,6 +25,7 @@ struct OperatorOptions {
     // Trees whose nodes the operator selects (by dialog); a tree that the program does not fill
     // (yet) is left alone.
     std::array<bool, 4> trees{false, true, true, true};
+    bool inputs = true;      // simulated input changes: limits, near home, home, index, EMG, ALM, INP
 };
 
 class RandomOperator {
@@ -71,6 +72,7 @@ private:
     std::string waitAction();
     std::string printAction();
     std::string faultAction();
+    std::string inputAction();
     void follow(Dlg d, int id);
 
     Random random_;
@@ -80,6 +82,7 @@ private:
     std::array<int, 4> dialogWeight_{};
     std::vector<Node> nodes_;  // of the Configuration and Basic Operation trees
     std::vector<std::string> fourAxisModules_;
+    std::vector<std::pair<int, int>> axes_;  // (slot, axis) of every simulated axis
     std::array<bool, 4> shown_{};  // what the operator believes is on the screen
     bool saved_ = false;
 };

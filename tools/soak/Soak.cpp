@@ -116,6 +116,17 @@ ProgramFeatures probeFeatures() {
     };
     std::ostringstream sink;
     tools::runScenarioFeed(feed, sink);
+    // Commands that come with parts of the platform: known when a line with them runs.
+    auto knows = [](const std::string& text) {
+        std::ostringstream out;
+        try {
+            tools::runScenario(text, out);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    f.inputs = knows("rack 4=E\nstart\ninput 4 0 EMG on\n");
     return f;
 }
 
@@ -126,6 +137,7 @@ SoakResult runSoak(const SoakOptions& given) {
         options.operatorOptions.trees[static_cast<std::size_t>(Dlg::Basic)] &= f.basicTree;
         options.operatorOptions.trees[static_cast<std::size_t>(Dlg::Advanced)] &= f.advancedTree;
         options.invariantOptions.treeSync = f.basicTree;
+        options.operatorOptions.inputs &= f.inputs;
     }
     SoakResult result;
     TempFolder folder;

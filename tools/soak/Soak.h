@@ -24,6 +24,7 @@ struct MemorySample {
 struct ProgramFeatures {
     bool basicTree = false;
     bool advancedTree = false;
+    bool inputs = false;  // tarvo-script knows `input`
 };
 // Finds out by a short run of the program on the default rack.
 ProgramFeatures probeFeatures();
