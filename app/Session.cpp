@@ -23,6 +23,16 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
 
 Session::~Session() = default;
 
+std::string rackErrorMessage(const std::vector<std::string>& errors) {
+    if (errors.empty()) return {};
+    std::string text;
+    for (std::size_t i = 0; i < errors.size() && i < kRackErrorsShown; ++i) text += errors[i] + "\n";
+    if (errors.size() > kRackErrorsShown)
+        text += "... and " + std::to_string(errors.size() - kRackErrorsShown) + " more\n";
+    text += "\nThe built-in rack is used.";
+    return text;
+}
+
 void Session::start() {
     if (program_) return;
     motion::Libraries libs = libraries_.libraries();

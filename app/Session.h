@@ -27,6 +27,11 @@ struct SessionOptions {
     bool recordCalls = true;
 };
 
+// The text of the message box for problems with the rack file: the first problems, one a line,
+// then that the built-in rack is used. Empty without problems.
+std::string rackErrorMessage(const std::vector<std::string>& errors);
+inline constexpr std::size_t kRackErrorsShown = 10;
+
 class Session {
 public:
     Session(ui::Clock& clock, ui::Host& host, SessionOptions options = {});

@@ -6,6 +6,7 @@
 #include "platform/ui/Clock.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
 #include <iostream>
@@ -40,6 +41,15 @@ int main(int argc, char** argv) {
     tarvo::app::Session session(clock, host, options);
     host.attach(session.loop());
     for (const auto& e : session.rackErrors()) std::cerr << e << '\n';
+    if (!session.rackErrors().empty()) {
+        // Started from a menu nobody sees standard error: tell it once the main window is open.
+        QTimer::singleShot(0, [&session] {
+            tarvo::app::Program* program = session.program();
+            tarvo::ui::Dialog* owner = program ? program->application().mainDialog() : nullptr;
+            session.loop().messageBox(owner, {"Error", tarvo::app::rackErrorMessage(session.rackErrors()),
+                                              tarvo::ui::MessageButtons::Ok, tarvo::ui::MessageIcon::Error});
+        });
+    }
     session.start();  // returns when the main window has closed
     return 0;
 }

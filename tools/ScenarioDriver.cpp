@@ -5,7 +5,16 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/HeadlessHost.h"
 
+#include "platform/files/File.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -62,7 +71,118 @@ std::string quoted(const std::string& text) {
     return out;
 }
 
+std::string shownWord(const std::string& word) {
+    std::string out = "\"";
+    const std::size_t shown = std::min(word.size(), kMaxShownWord);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (shown < word.size()) out += "...";
+    out += '"';
+    return out;
+}
+
+std::string readScenarioFile(const std::string& path) {
+    int fd = STDIN_FILENO;
+    if (path != "-") {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw std::runtime_error("is a folder");
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) throw std::runtime_error(std::string("cannot be read (") + std::strerror(errno) + ")");
+    }
+    // One byte more than allowed tells a scenario that is too large without reading all of it.
+    std::string text(kMaxScenarioSize + 1, '\0');
+    std::size_t done = 0;
+    int error = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (fd != STDIN_FILENO) ::close(fd);
+    if (error != 0) throw std::runtime_error(std::string("cannot be read (") + std::strerror(error) + ")");
+    if (done > kMaxScenarioSize) throw std::runtime_error("is larger than 4 MiB");
+    text.resize(done);
+    return text;
+}
+
+std::vector<std::uint8_t> parseHexDump(const std::string& text) {
+    auto hexValue = [](const std::string& w, std::size_t digits) -> std::optional<std::uint64_t> {
+        if (w.size() != digits) return std::nullopt;
+        std::uint64_t v = 0;
+        for (char c : w) {
+            const int d = (c >= '0' && c <= '9') ? c - '0'
+                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                   : -1;
+            if (d < 0) return std::nullopt;
+            v = v * 16 + static_cast<std::uint64_t>(d);
+        }
+        return v;
+    };
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        const std::string line = raw.substr(0, raw.find('#'));
+        std::istringstream words(line);
+        std::string w;
+        bool first = true;
+        while (words >> w) {
+            if (first && w == "file") {
+                std::string offset;
+                words >> offset;
+                const auto o = hexValue(offset, 8);
+                if (!o) throw std::invalid_argument("line " + std::to_string(number) + ": " + shownWord(offset) +
+                                                    " is not an offset of 8 hex digits");
+                if (*o > kMaxScenarioSize * 4)
+                    throw std::invalid_argument("line " + std::to_string(number) + ": the offset is beyond 16 MiB");
+                at = static_cast<std::size_t>(*o);
+                first = false;
+                continue;
+            }
+            first = false;
+            const auto b = hexValue(w, 2);
+            if (!b) throw std::invalid_argument("line " + std::to_string(number) + ": " + shownWord(w) +
+                                                " is not a byte of two hex digits");
+            if (at >= kMaxScenarioSize * 4)
+                throw std::invalid_argument("line " + std::to_string(number) + ": the dump is larger than 16 MiB");
+            if (bytes.size() <= at) bytes.resize(at + 1, 0);
+            bytes[at++] = static_cast<std::uint8_t>(*b);
+        }
+    }
+    return bytes;
+}
+
 namespace {
+
+// A message's words with their control bytes shown as \xNN.
+std::string withoutControlBytes(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 struct Line {
     int number = 0;
@@ -186,11 +306,13 @@ private:
         feed_->after(step);
     }
 
-    [[noreturn]] void fail(const Line& l, const std::string& what) { throw ScenarioError(l.number, what); }
+    [[noreturn]] void fail(const Line& l, const std::string& what) {
+        throw ScenarioError(l.number, withoutControlBytes(what));
+    }
 
     void expectWords(const Line& l, std::size_t min, std::size_t max) {
         if (l.words.size() < min || l.words.size() > max)
-            fail(l, "malformed \"" + l.words[0].text + "\" line");
+            fail(l, "malformed " + shownWord(l.words[0].text) + " line");
     }
 
     app::Program& program(const Line& l) {
@@ -207,14 +329,14 @@ private:
         if (w.text == "config") return p.configurationDialog();
         if (w.text == "basic") return p.basicOperationDialog();
         if (w.text == "advanced") return p.advancedFeatureDialog();
-        fail(l, "unknown dialog \"" + w.text + "\" (main, config, basic or advanced)");
+        fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic or advanced)");
     }
 
     ui::Control& control(const Line& l, ui::Dialog& d, const Word& w) {
         const auto id = parseNumber(w.text);
-        if (!id || *id < 0 || *id > 65535) fail(l, "\"" + w.text + "\" is not a control identifier");
+        if (!id || *id < 0 || *id > 65535) fail(l, shownWord(w.text) + " is not a control identifier");
         ui::Control* c = d.findControl(static_cast<int>(*id));
-        if (!c) fail(l, "unknown control " + w.text);
+        if (!c) fail(l, "unknown control " + shownWord(w.text));
         return *c;
     }
 
@@ -243,7 +365,7 @@ private:
             if (c.kind() != ui::ControlKind::ComboBox) fail(l, "control " + l.words[2].text + " is not a drop-down list");
             const auto n = parseNumber(l.words[3].text);
             if (!n || *n < 0 || *n >= static_cast<long long>(c.items().size()))
-                fail(l, "\"" + l.words[3].text + "\" is not an item of list " + l.words[2].text);
+                fail(l, shownWord(l.words[3].text) + " is not an item of list " + l.words[2].text);
             return report(l, d.choose(c.id(), static_cast<int>(*n)), "");
         }
         if (cmd == "type") {
@@ -254,11 +376,12 @@ private:
             return report(l, d.type(c.id(), l.words[3].text), "control " + l.words[2].text + " is not an edit");
         }
         if (cmd == "node") return doNode(l);
+        if (cmd == "put") return doPut(l);
         if (cmd == "answer") return doAnswer(l);
         if (cmd == "wait") {
             expectWords(l, 2, 2);
             const auto ms = parseNumber(l.words[1].text);
-            if (!ms || *ms < 0 || *ms > kMaxWaitMs) fail(l, "\"" + l.words[1].text + "\" is not a time in milliseconds");
+            if (!ms || *ms < 0 || *ms > kMaxWaitMs) fail(l, shownWord(l.words[1].text) + " is not a time in milliseconds");
             waitUntil_ = std::max(waitUntil_, clock_.nowMs()) + *ms;
             return;
         }
@@ -266,11 +389,11 @@ private:
         if (cmd == "input") return doInput(l);
         if (cmd == "shot") return doShot(l);
         if (cmd == "fault") return doFault(l);
-        fail(l, "unknown command \"" + cmd + "\"");
+        fail(l, "unknown command " + shownWord(cmd));
     }
 
     void beforeStart(const Line& l) {
-        if (session_) fail(l, "\"" + l.words[0].text + "\" must come before start");
+        if (session_) fail(l, shownWord(l.words[0].text) + " must come before start");
     }
 
     void doRack(const Line& l) {
@@ -280,9 +403,9 @@ private:
             const std::string& w = l.words[i].text;
             const auto eq = w.find('=');
             const auto slot = eq == std::string::npos ? std::nullopt : parseNumber(w.substr(0, eq));
-            if (!slot || *slot < 1 || *slot > 7) fail(l, "\"" + w + "\" is not SLOT=CODE with a slot 1 to 7");
+            if (!slot || *slot < 1 || *slot > 7) fail(l, shownWord(w) + " is not SLOT=CODE with a slot 1 to 7");
             const auto code = backplane::parseModuleCode(w.substr(eq + 1));
-            if (!code) fail(l, "\"" + w + "\": the code is not D, E, R, S, U or 0 to 255");
+            if (!code) fail(l, shownWord(w) + ": the code is not D, E, R, S, U or 0 to 255");
             (*rack_)[static_cast<std::size_t>(*slot)] = *code;
         }
     }
@@ -299,13 +422,10 @@ private:
         expectWords(l, 1, 1);
         app::SessionOptions o;
         if (folder_.empty()) {
-            std::string tmpl = (std::filesystem::temp_directory_path() / "tarvo-script-XXXXXX").string();
-            if (!mkdtemp(tmpl.data())) fail(l, "cannot create a temporary folder");
-            tempFolder_ = tmpl;
-            o.folder = tmpl;
+            o.folder = temporaryFolder(l);
         } else {
             std::error_code ec;
-            if (!std::filesystem::is_directory(folder_, ec)) fail(l, "no folder \"" + folder_ + "\"");
+            if (!std::filesystem::is_directory(folder_, ec)) fail(l, "no folder " + shownWord(folder_));
             o.folder = folder_;
         }
         o.rack = rack_;
@@ -320,6 +440,89 @@ private:
                  << '\n';
         });
         session_->start();
+    }
+
+    // The folder made for a run without a `folder` line; made once, when first needed.
+    const std::string& temporaryFolder(const Line& l) {
+        if (tempFolder_.empty()) {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "tarvo-script-XXXXXX").string();
+            if (!mkdtemp(tmpl.data())) fail(l, "cannot create a temporary folder");
+            tempFolder_ = tmpl;
+        }
+        return tempFolder_;
+    }
+
+    // The program folder, also before start: the `folder` line's, or the temporary one.
+    std::string programFolder(const Line& l) {
+        std::string f = session_ ? session_->files().programFolder() : folder_.empty() ? temporaryFolder(l) : folder_;
+        if (!f.empty() && f.back() != '/') f += '/';
+        return f;
+    }
+
+    // A file name of the program folder: one plain name, no path.
+    const std::string& programFileName(const Line& l, const Word& w) {
+        if (w.text.empty() || w.text == "." || w.text == ".." || w.text.find('/') != std::string::npos ||
+            w.text.find('\0') != std::string::npos)
+            fail(l, shownWord(w.text) + " is not a file name of the program folder");
+        return w.text;
+    }
+
+    // put NAME HEXFILE|size=N: writes a file into the program folder.
+    void doPut(const Line& l) {
+        expectWords(l, 3, 3);
+        const std::string& name = programFileName(l, l.words[1]);
+        const std::string& source = l.words[2].text;
+        std::vector<std::uint8_t> bytes;
+        if (source.rfind("size=", 0) == 0) {
+            const auto n = parseNumber(source.substr(5));
+            if (!n || *n < 0 || *n > static_cast<long long>(kMaxPutSize))
+                fail(l, shownWord(source) + " is not size=N with N from 0 to 16777216");
+            bytes.assign(static_cast<std::size_t>(*n), 0);
+        } else {
+            const std::string path = (std::filesystem::path(options_.scenarioFolder) / source).string();
+            std::string text;
+            try {
+                text = readScenarioFile(path);
+            } catch (const std::runtime_error& e) {
+                fail(l, "hex dump " + shownWord(source) + " " + e.what());
+            }
+            try {
+                bytes = parseHexDump(text);
+            } catch (const std::invalid_argument& e) {
+                fail(l, "hex dump " + shownWord(source) + " " + e.what());
+            }
+        }
+        const std::string target = programFolder(l) + name;
+        if (files::replaceFile(target, bytes.data(), bytes.size()) != files::ReplaceStatus::Replaced)
+            fail(l, "cannot write " + shownWord(name) + " in the program folder");
+    }
+
+    // print file NAME: the file as hex, 16 bytes a line, or that it is missing.
+    void printFile(const Line& l) {
+        expectWords(l, 3, 3);
+        const std::string& name = programFileName(l, l.words[2]);
+        const std::string path = programFolder(l) + name;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+            out_ << "file " << name << " missing\n";
+            return;
+        }
+        const files::ReadResult r = files::readFile(path, kMaxPutSize + 1);
+        if (r.status != files::ReadStatus::Read) fail(l, shownWord(name) + " cannot be read");
+        if (r.bytes.size() > kMaxPutSize) fail(l, shownWord(name) + " is larger than 16 MiB");
+        static const char* const kHex = "0123456789abcdef";
+        for (std::size_t at = 0; at < r.bytes.size(); at += 16) {
+            char offset[24];
+            std::snprintf(offset, sizeof offset, "%08zx", at);
+            std::string line = "file ";
+            line += offset;
+            for (std::size_t i = at; i < std::min(at + 16, r.bytes.size()); ++i) {
+                line += ' ';
+                line += kHex[r.bytes[i] >> 4];
+                line += kHex[r.bytes[i] & 15];
+            }
+            out_ << line << '\n';
+        }
     }
 
     void doNode(const Line& l) {
@@ -356,6 +559,7 @@ private:
     void doPrint(const Line& l) {
         if (l.words.size() < 2) fail(l, "malformed \"print\" line");
         const std::string& what = l.words[1].text;
+        if (what == "file") return printFile(l);
         if (what == "calls") {
             expectWords(l, 2, 2);
             program(l);
@@ -401,16 +605,16 @@ private:
         } else if (what == "timer") {
             printTimer(l);
         } else {
-            fail(l, "unknown print \"" + what + "\"");
+            fail(l, "unknown print " + shownWord(what));
         }
     }
 
     // SLOT AXIS of the simulated rack's modules: a slot 1..7 and an axis 0..3.
     std::pair<int, int> slotAndAxis(const Line& l, const Word& slotWord, const Word& axisWord) {
         const auto slot = parseNumber(slotWord.text);
-        if (!slot || *slot < 1 || *slot > 7) fail(l, "\"" + slotWord.text + "\" is not a slot 1 to 7");
+        if (!slot || *slot < 1 || *slot > 7) fail(l, shownWord(slotWord.text) + " is not a slot 1 to 7");
         const auto axis = parseNumber(axisWord.text);
-        if (!axis || *axis < 0 || *axis > 3) fail(l, "\"" + axisWord.text + "\" is not an axis 0 to 3");
+        if (!axis || *axis < 0 || *axis > 3) fail(l, shownWord(axisWord.text) + " is not an axis 0 to 3");
         program(l);
         if (!session_->modules().readout(static_cast<int>(*slot), static_cast<int>(*axis)))
             fail(l, "slot " + slotWord.text + " has no motion module with axis " + axisWord.text);
@@ -421,7 +625,7 @@ private:
         expectWords(l, 5, 5);
         const auto [slot, axis] = slotAndAxis(l, l.words[1], l.words[2]);
         const auto input = motion::sim::parseInputName(l.words[3].text);
-        if (!input) fail(l, "\"" + l.words[3].text + "\" is not an input (LMT+, LMT-, NHOME, HOME, Z, EMG, ALM, INP)");
+        if (!input) fail(l, shownWord(l.words[3].text) + " is not an input (LMT+, LMT-, NHOME, HOME, Z, EMG, ALM, INP)");
         const std::string& state = l.words[4].text;
         if (state != "on" && state != "off") fail(l, "an input is switched on or off");
         session_->modules().forceInput(slot, axis, *input, state == "on");
@@ -440,7 +644,7 @@ private:
         expectWords(l, 4, 4);
         ui::Dialog& d = dialog(l, l.words[2]);
         const auto id = parseNumber(l.words[3].text);
-        if (!id || *id < 0 || *id > 65535) fail(l, "\"" + l.words[3].text + "\" is not a timer identifier");
+        if (!id || *id < 0 || *id > 65535) fail(l, shownWord(l.words[3].text) + " is not a timer identifier");
         out_ << "timer " << l.words[2].text << ' ' << *id
              << " running=" << (session_->loop().hasTimer(d, static_cast<int>(*id)) ? 1 : 0) << '\n';
     }
@@ -494,7 +698,7 @@ private:
         expectWords(l, 3, 3);
         ui::Dialog& d = dialog(l, l.words[1]);
         if (!options_.shooter) fail(l, "screenshots need the desktop build (Qt)");
-        if (!options_.shooter(d, l.words[2].text)) fail(l, "cannot write \"" + l.words[2].text + "\"");
+        if (!options_.shooter(d, l.words[2].text)) fail(l, "cannot write " + shownWord(l.words[2].text));
         out_ << "shot " << l.words[1].text << ' ' << quoted(l.words[2].text) << '\n';
     }
 
@@ -522,7 +726,7 @@ private:
         }
         const std::string& name = l.words[2].text;
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-            fail(l, "\"" + name + "\" is not a file name of the program folder");
+            fail(l, shownWord(name) + " is not a file name of the program folder");
         const std::filesystem::path path = std::filesystem::path(session_->files().programFolder()) / name;
         std::error_code ec;
         if (l.words[1].text == "folder") {
@@ -533,10 +737,11 @@ private:
         } else {
             fail(l, "fault folder|remove NAME, fault write|read BYTES or fault disk full|sync|ok");
         }
-        if (ec) fail(l, "cannot change \"" + name + "\": " + ec.message());
+        if (ec) fail(l, "cannot change " + shownWord(name) + ": " + ec.message());
     }
 
     static constexpr long long kMaxWaitMs = 24LL * 3600 * 1000;
+    static constexpr std::size_t kMaxPutSize = 16u << 20;
     static constexpr std::int64_t kMaxWaitAfterEndMs = 10LL * 60 * 1000;
 
     std::deque<Line> lines_;  // a deque: lines fed from inside a wait keep the others in place

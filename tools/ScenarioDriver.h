@@ -1,6 +1,8 @@
 #pragma once
 // tarvo-script's engine: runs the whole program headless, on the virtual clock and the simulated
 // rack, driven by a scenario, and writes a transcript. See docs/tarvo-script.md.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -31,6 +33,8 @@ private:
 struct ScenarioOptions {
     // Renders a dialog to a PNG file (the desktop renderer); none: `shot` is not available.
     std::function<bool(ui::Dialog&, const std::string&)> shooter;
+    // The folder that `put` takes hex dumps from: the scenario file's folder.
+    std::string scenarioFolder = ".";
 };
 
 // Runs the scenario text; the transcript goes to `out`. Throws ScenarioError.
@@ -45,6 +49,22 @@ struct Word {
 std::vector<Word> splitWords(const std::string& line);
 // A text in double quotes with \" and \\ escapes.
 std::string quoted(const std::string& text);
+// A word as a message shows it: in double quotes, bytes that are not printable ASCII (and the
+// quote and backslash) as \xNN, cut after kMaxShownWord bytes with "...".
+inline constexpr std::size_t kMaxShownWord = 32;
+std::string shownWord(const std::string& word);
+
+// Scenario files larger than this are refused unread.
+inline constexpr std::size_t kMaxScenarioSize = 4u << 20;  // 4 MiB
+// The text of a scenario file ("-": standard input). Throws std::runtime_error with the reason:
+// a folder, a file that cannot be opened or read, or one larger than kMaxScenarioSize.
+std::string readScenarioFile(const std::string& path);
+
+// The bytes of a hex dump: lines of two-digit hex bytes separated by blanks; a line may begin
+// with "file" and an offset of 8 hex digits, as `print file` writes them, which places its bytes
+// at that offset (gaps are zero). '#' begins a comment. Throws std::invalid_argument naming the
+// line.
+std::vector<std::uint8_t> parseHexDump(const std::string& text);
 
 // What an observer sees once a line has been carried out (a `wait` once its time has passed).
 struct ScenarioStep {

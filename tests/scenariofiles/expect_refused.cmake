@@ -1,0 +1,11 @@
+# Runs tarvo-script on INPUT and expects exit status 2, no transcript and MESSAGE on standard error.
+execute_process(COMMAND ${SCRIPT} ${INPUT} RESULT_VARIABLE status ERROR_VARIABLE err OUTPUT_VARIABLE out)
+if(NOT status EQUAL 2)
+  message(FATAL_ERROR "expected exit status 2, got ${status}")
+endif()
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "unexpected transcript: ${out}")
+endif()
+if(NOT err MATCHES "^tarvo-script: .*: ${MESSAGE}")
+  message(FATAL_ERROR "unexpected message: ${err}")
+endif()
