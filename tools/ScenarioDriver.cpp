@@ -336,7 +336,7 @@ private:
         const auto id = parseNumber(w.text);
         if (!id || *id < 0 || *id > 65535) fail(l, shownWord(w.text) + " is not a control identifier");
         ui::Control* c = d.findControl(static_cast<int>(*id));
-        if (!c) fail(l, "unknown control " + shownWord(w.text));
+        if (!c) fail(l, "unknown control " + w.text);
         return *c;
     }
 
