@@ -164,48 +164,4 @@ void LinedTree::drawBranches(QPainter* painter, const QRect& rect, const QModelI
     painter->restore();
 }
 
-namespace {
-
-// Draws the rows of a view as not selected while the view lacks the focus.
-class FocusSelectionDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        auto* view = qobject_cast<const QWidget*>(parent());
-        if (view && !view->hasFocus()) option->state &= ~QStyle::State_Selected;
-    }
-};
-
-} // namespace
-
-ReportList::ReportList(bool showSelectionAlways, QWidget* parent)
-    : QTreeWidget(parent), showSelectionAlways_(showSelectionAlways) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSortingEnabled(false);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    header()->setStretchLastSection(false);
-    header()->setSectionsMovable(false);
-    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    if (!showSelectionAlways_) setItemDelegate(new FocusSelectionDelegate(this));
-}
-
-void ReportList::focusInEvent(QFocusEvent* e) {
-    QTreeWidget::focusInEvent(e);
-    if (!showSelectionAlways_) viewport()->update();
-}
-
-void ReportList::focusOutEvent(QFocusEvent* e) {
-    QTreeWidget::focusOutEvent(e);
-    if (!showSelectionAlways_) viewport()->update();
-}
-
 } // namespace tarvo::qt

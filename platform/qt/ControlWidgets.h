@@ -2,7 +2,7 @@
 // Widgets that behave and look as the dialogs expect where Qt's defaults differ: buttons whose
 // leading blanks make room for a picture, check boxes and radio buttons that leave their state
 // to the dialog framework, pictures drawn as they are (also when disabled) that report clicks,
-// group frames, a tree with lines but no expand buttons, a report list.
+// group frames, a tree with lines but no expand buttons.
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,21 +106,6 @@ protected:
 
 private:
     bool lines_;
-};
-
-// A report-view list: column header, several rows selectable, the selection shown always or
-// only while the list has the focus.
-class ReportList : public QTreeWidget {
-    Q_OBJECT
-public:
-    ReportList(bool showSelectionAlways, QWidget* parent = nullptr);
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-
-private:
-    bool showSelectionAlways_;
 };
 
 } // namespace tarvo::qt

@@ -2,6 +2,7 @@
 
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Pictures.h"
+#include "platform/qt/ReportList.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -210,7 +211,7 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
         return tree;
     }
     case ControlKind::ListView: {
-        auto* list = new ReportList(control.hasStyle(ui::style::ListShowSelAlways), this);
+        auto* list = new ReportList(control, control.hasStyle(ui::style::ListShowSelAlways), this);
         list->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
         return list;
     }
@@ -366,13 +367,13 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
         break;
     case ControlChange::ImageList:
         if (kind == ControlKind::TreeView) mirrorTreeImages(control, w);
-        if (kind == ControlKind::ListView) mirrorRows(control, w, true);
+        if (kind == ControlKind::ListView) static_cast<ReportList*>(w)->showAll();
         break;
     case ControlChange::Columns:
-        if (kind == ControlKind::ListView) mirrorColumns(control, w);
+        if (kind == ControlKind::ListView) static_cast<ReportList*>(w)->showAll();
         break;
     case ControlChange::Rows:
-        if (kind == ControlKind::ListView) mirrorRows(control, w, false);
+        if (kind == ControlKind::ListView) static_cast<ReportList*>(w)->reportModel().followRowChange();
         break;
     }
 }
@@ -439,72 +440,6 @@ void DialogWindow::mirrorTreeImages(ui::Control& control, QWidget* w) {
         const ui::TreeNode* n = control.node(static_cast<ui::TreeItem>(i + 1));
         items[i]->setIcon(0, imageListIcon(list, n->image, n->selectedImage));
     }
-}
-
-void DialogWindow::mirrorColumns(ui::Control& control, QWidget* w) {
-    auto* list = static_cast<QTreeWidget*>(w);
-    const auto& columns = control.columns();
-    list->setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
-    QStringList titles;
-    for (const auto& c : columns) titles << toQt(c.title);
-    if (titles.isEmpty()) titles << QString();  // an empty header until columns come
-    list->setHeaderLabels(titles);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        list->setColumnWidth(static_cast<int>(i), columns[i].width);
-    // Cells follow the columns: show the rows again.
-    mirrorRows(control, w, true);
-}
-
-void DialogWindow::mirrorRows(ui::Control& control, QWidget* w, bool redoAll) {
-    auto* list = static_cast<QTreeWidget*>(w);
-    auto& shown = lists_[&control].rows;
-    const auto& rows = control.rows();
-    const int columns = list->columnCount();
-    const ui::ImageList& images = control.smallImages();
-    list->setIconSize(QSize(images.size, images.size));
-    auto fill = [&](QTreeWidgetItem* item, const ui::ListRow& r) {
-        for (int c = 0; c < columns; ++c)
-            item->setText(c, c < static_cast<int>(r.cells.size()) ? toQt(r.cells[c]) : QString());
-        item->setIcon(0, imageListIcon(images, r.image, r.image));
-    };
-    auto same = [](const ui::ListRow& a, const ui::ListRow& b) {
-        return a.cells == b.cells && a.image == b.image && a.selected == b.selected;
-    };
-    // Each change is one inserted row or changed cells and states: update only that.
-    if (!redoAll && rows.size() == shown.size() + 1) {
-        std::size_t at = 0;
-        while (at < shown.size() && same(shown[at], rows[at])) ++at;
-        if (std::equal(shown.begin() + at, shown.end(), rows.begin() + at + 1, same)) {
-            auto* item = new QTreeWidgetItem;
-            fill(item, rows[at]);
-            list->insertTopLevelItem(static_cast<int>(at), item);
-            item->setSelected(rows[at].selected);
-            shown.insert(shown.begin() + at, rows[at]);
-            return;
-        }
-    }
-    if (!redoAll && rows.size() == shown.size()) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (same(shown[i], rows[i])) continue;
-            QTreeWidgetItem* item = list->topLevelItem(static_cast<int>(i));
-            fill(item, rows[i]);
-            item->setSelected(rows[i].selected);
-            shown[i] = rows[i];
-        }
-        return;
-    }
-    list->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const auto& r : rows) {
-        auto* item = new QTreeWidgetItem;
-        fill(item, r);
-        items << item;
-    }
-    list->addTopLevelItems(items);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].selected) items[static_cast<qsizetype>(i)]->setSelected(true);
-    shown = rows;
 }
 
 void DialogWindow::dialogChanged(ui::DialogChange what) {

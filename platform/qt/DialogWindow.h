@@ -61,9 +61,6 @@ private:
     struct TreeState {
         std::vector<QTreeWidgetItem*> items;  // by handle - 1
     };
-    struct ListState {
-        std::vector<ui::ListRow> rows;  // what the widget shows
-    };
 
     QWidget* createWidget(ui::Control& control);
     void connectInput(ui::Control& control, QWidget* w);
@@ -72,8 +69,6 @@ private:
     void mirrorTreeItems(ui::Control& control, QWidget* w);
     void mirrorTreeSelection(ui::Control& control, QWidget* w);
     void mirrorTreeImages(ui::Control& control, QWidget* w);
-    void mirrorColumns(ui::Control& control, QWidget* w);
-    void mirrorRows(ui::Control& control, QWidget* w, bool images);
     void applyGeometry();
     QWidget* widgetOf(const ui::Control& control) const;
 
@@ -84,7 +79,6 @@ private:
     std::vector<QWidget*> widgets_;  // by template row
     std::unordered_map<const ui::Control*, std::size_t> index_;
     std::unordered_map<const ui::Control*, TreeState> trees_;
-    std::unordered_map<const ui::Control*, ListState> lists_;
 };
 
 } // namespace tarvo::qt

@@ -138,6 +138,7 @@ int Control::insertRow(int index, std::string tag, int image) {
     row.cells.push_back(std::move(tag));
     row.image = image;
     rows_.insert(rows_.begin() + index, std::move(row));
+    lastRowChange_ = {RowChange::Inserted, index};
     changed(ControlChange::Rows);
     return index;
 }
@@ -147,6 +148,7 @@ void Control::setRowText(int row, int column, std::string text) {
     auto& cells = rows_[row].cells;
     if (static_cast<int>(cells.size()) <= column) cells.resize(column + 1);
     cells[column] = std::move(text);
+    lastRowChange_ = {RowChange::Changed, row};
     changed(ControlChange::Rows);
 }
 
@@ -154,6 +156,7 @@ void Control::setRowSelected(int row, bool selected) {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     if (rows_[row].selected == selected) return;
     rows_[row].selected = selected;
+    lastRowChange_ = {RowChange::Changed, row};
     changed(ControlChange::Rows);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Template.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ struct ListRow {
     std::vector<std::string> cells;  // cell 0 is the item text (the tag)
     int image = kNoImage;
     bool selected = false;
+};
+
+// The last change to a report list's rows, for a view that follows one row at a time.
+struct RowChange {
+    enum Kind { None, Inserted, Changed } kind = None;
+    int row = -1;
 };
 
 constexpr std::uint32_t rgb(int r, int g, int b) {
@@ -109,7 +116,11 @@ public:
     // Report list.
     const std::vector<ListColumn>& columns() const { return columns_; }
     int insertColumn(int index, std::string title, int width);
-    const std::vector<ListRow>& rows() const { return rows_; }
+    // Rows in display order. A deque: a row inserted at or near the top costs the same however
+    // many rows the list holds.
+    const std::deque<ListRow>& rows() const { return rows_; }
+    // What the latest Rows notification was about.
+    RowChange lastRowChange() const { return lastRowChange_; }
     // Inserts a row at index (clamped to the row count) and returns where it went.
     int insertRow(int index, std::string tag, int image = kNoImage);
     void setRowText(int row, int column, std::string text);
@@ -143,7 +154,8 @@ private:
     TreeItem selectedItem_ = kNoItem;
     ImageList imageList_;
     std::vector<ListColumn> columns_;
-    std::vector<ListRow> rows_;
+    std::deque<ListRow> rows_;
+    RowChange lastRowChange_;
     ImageList smallImages_{16, {}, 0xFFFFFFFF};
     ImageList largeImages_{32, {}, 0xFFFFFFFF};
 };

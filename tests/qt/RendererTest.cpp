@@ -4,6 +4,7 @@
 #include "Probe.h"
 
 #include "platform/qt/ControlWidgets.h"
+#include "platform/qt/ReportList.h"
 
 #include <gtest/gtest.h>
 
@@ -193,19 +194,19 @@ const ProgrammaticCase kProgrammatic[] = {
          list.setRowSelected(3, true);
      },
      [](DialogWindow& win, ui::Dialog&) {
-         auto* list = as<QTreeWidget>(win, kList);
-         EXPECT_EQ(list->headerItem()->text(0), "Type");
-         EXPECT_EQ(list->headerItem()->text(1), "Command");
+         auto* list = as<ReportList>(win, kList);
+         EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), "Type");
+         EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), "Command");
          EXPECT_EQ(list->columnWidth(0), 50);
          EXPECT_EQ(list->columnWidth(1), 200);
-         ASSERT_EQ(list->topLevelItemCount(), 4);
+         ASSERT_EQ(list->model()->rowCount(), 4);
          const char* tags[] = {"Fun 2", "Fun 1", "Fun 0", " 0"};
-         for (int i = 0; i < 4; ++i) EXPECT_EQ(list->topLevelItem(i)->text(0), tags[i]);
-         EXPECT_EQ(list->topLevelItem(0)->text(1), "mcx4MF_SET_V(3,2,2)");
-         EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
-         EXPECT_TRUE(list->topLevelItem(3)->icon(0).isNull());
-         EXPECT_FALSE(list->topLevelItem(0)->isSelected());
-         EXPECT_TRUE(list->topLevelItem(3)->isSelected());
+         for (int i = 0; i < 4; ++i) EXPECT_EQ(list->cellText(i, 0), tags[i]);
+         EXPECT_EQ(list->cellText(0, 1), "mcx4MF_SET_V(3,2,2)");
+         EXPECT_TRUE(list->rowIcon(0));
+         EXPECT_FALSE(list->rowIcon(3));
+         EXPECT_FALSE(list->rowSelected(0));
+         EXPECT_TRUE(list->rowSelected(3));
          EXPECT_EQ(list->palette().color(QPalette::Text), QColor(255, 0, 0));
      }},
     {"Caption", [](ui::Dialog& d) { d.setCaption("Renamed"); },
@@ -254,11 +255,11 @@ TEST_F(Renderer, ListShowsItsSelectionOnlyWithFocus) {
     list.insertColumn(0, "NO", 60);
     list.insertRow(0, " 0");
     list.setRowSelected(0, true);
-    auto* view = w<QTreeWidget>(kList);
+    auto* view = w<ReportList>(kList);
     QApplication::setActiveWindow(window);
     // A point of the selected row right of its text.
     auto colour = [&] {
-        const QRect r = view->visualItemRect(view->topLevelItem(0));
+        const QRect r = view->visualRect(view->model()->index(0, 0));
         return view->viewport()->grab().toImage().pixelColor(r.left() + 50, r.center().y());
     };
     view->setFocus();
@@ -269,7 +270,7 @@ TEST_F(Renderer, ListShowsItsSelectionOnlyWithFocus) {
     const QColor unfocused = colour();
     EXPECT_EQ(unfocused, view->palette().color(QPalette::Base));
     EXPECT_NE(focused, unfocused);
-    EXPECT_TRUE(view->topLevelItem(0)->isSelected());
+    EXPECT_TRUE(view->rowSelected(0));
 }
 
 TEST_F(Renderer, CheckBoxClickTogglesOnce) {
