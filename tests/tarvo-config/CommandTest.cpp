@@ -218,6 +218,17 @@ TEST_F(TarvoConfigCommand, FilesThatCannotBeReadAreErrorsNamingThem) {
     EXPECT_FALSE(std::filesystem::exists(file("out.ini")));
 }
 
+TEST_F(TarvoConfigCommand, ImportRefusesJsonTooLargeForAnExportUnread) {
+    folder.write("huge.json", "");
+    ASSERT_EQ(::truncate(file("huge.json").c_str(), static_cast<off_t>(kMaxJsonSize) + 1), 0);
+    const Outcome r = run({"import", file("huge.json"), file("out.ini")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tarvo-config: " + file("huge.json") + ": " + std::to_string(kMaxJsonSize + 1) +
+                         " bytes, larger than the " + std::to_string(kMaxJsonSize) +
+                         " bytes a configuration export can be\n");
+    EXPECT_FALSE(std::filesystem::exists(file("out.ini")));
+}
+
 TEST_F(TarvoConfigCommand, AnOutputThatCannotBeReplacedIsAnErrorAndNothingIsWritten) {
     folder.write("zero.json", run({"export", file("zero.ini")}).out);
     std::filesystem::create_directory(file("folder"));

@@ -6,5 +6,9 @@
 int main(int argc, char** argv) {
     const int status = tarvo::cfgtool::runTarvoConfig(argc, argv, std::cout, std::cerr);
     std::cout.flush();
-    return std::cout.good() ? status : 2;
+    if (!std::cout.good()) {
+        std::cerr << tarvo::cfgtool::kProgramName << ": cannot write standard output\n";
+        return 2;
+    }
+    return status;
 }
