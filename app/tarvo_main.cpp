@@ -1,6 +1,7 @@
 // The desktop program: the dialogs of the program on the Qt front end, over the simulated rack.
 // It takes no command line.
 #include "app/Session.h"
+#include "platform/qt/Appearance.h"
 #include "platform/qt/BenchHooks.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/Clock.h"
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
                   << (argc > 0 && argv[0] && *argv[0] ? argv[0] : "tarvo") << '\n';
         return 1;
     }
+    tarvo::qt::quietPlatformNotices();
     QApplication qapp(argc, argv);
+    tarvo::qt::applyAppearance();
     tarvo::qt::bench::installHooks();
 
     tarvo::ui::RealClock clock;

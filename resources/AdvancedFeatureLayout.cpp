@@ -36,6 +36,7 @@ DialogTemplate build() {
     t.w = 454;
     t.h = 319;
     t.font = {"System", 10};
+    t.closeCommand = kReturn;  // a close box, where the window manager draws one, returns
     t.controls = {
         treeView(kTree, 7, 7, 153, 149, kTreeStyle),
         listView(kCommandList, 7, 160, 153, 152, kListStyle),

@@ -33,6 +33,7 @@ DialogTemplate build() {
     t.w = 457;
     t.h = 317;
     t.font = {"System", 10};
+    t.closeCommand = kReturn;  // a close box, where the window manager draws one, returns
     t.controls = {
         // Left column.
         treeView(kTree, 7, 7, 137, 146, kTreeStyle),

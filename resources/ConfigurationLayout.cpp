@@ -20,6 +20,7 @@ DialogTemplate build() {
     t.w = 453;
     t.h = 322;
     t.font = {"System", 10};
+    t.closeCommand = kReturn;  // a close box, where the window manager draws one, returns
     t.controls = {
         icon(kSwitchToTestIcon, kIconSwitchToTest, 174, 288, 18, 16, style::Notify),
         icon(kLoadConfigIcon, kIconLoadConfig, 259, 288, 20, 20, style::Notify),

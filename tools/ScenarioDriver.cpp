@@ -1,6 +1,7 @@
 #include "tools/ScenarioDriver.h"
 
 #include "app/Session.h"
+#include "tools/ControlNames.h"
 #include "platform/backplane/Rack.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/HeadlessHost.h"
@@ -8,6 +9,7 @@
 #include "platform/files/File.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -186,6 +188,7 @@ std::string withoutControlBytes(const std::string& text) {
 
 struct Line {
     int number = 0;
+    std::string text;  // as written, without surrounding blanks
     std::vector<Word> words;
 };
 
@@ -260,6 +263,8 @@ private:
             if (first == std::string::npos || (*raw)[first] == '#') continue;
             Line l;
             l.number = number;
+            const auto last = raw->find_last_not_of(" \t\r");
+            l.text = raw->substr(first, last - first + 1);
             try {
                 l.words = splitWords(*raw);
             } catch (const std::invalid_argument& e) {
@@ -332,22 +337,44 @@ private:
         fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic or advanced)");
     }
 
+    // The scenario word of one of the program's dialogs.
+    std::string dialogWord(const Line& l, const ui::Dialog& d) {
+        app::Program& p = program(l);
+        if (&d == &p.configurationDialog()) return "config";
+        if (&d == &p.basicOperationDialog()) return "basic";
+        if (&d == &p.advancedFeatureDialog()) return "advanced";
+        return "main";
+    }
+
+    // A control by its number or by the name of its layout constant (docs/controls.md).
     ui::Control& control(const Line& l, ui::Dialog& d, const Word& w) {
-        const auto id = parseNumber(w.text);
+        std::optional<long long> id = parseNumber(w.text);
+        if (!id && !w.quoted && !w.text.empty() && !std::isdigit(static_cast<unsigned char>(w.text[0])) &&
+            w.text[0] != '-' && w.text[0] != '+') {
+            const std::string word = dialogWord(l, d);
+            const std::optional<int> named = controlId(word, d.dialogTemplate(), w.text);
+            if (!named)
+                fail(l, shownWord(w.text) + " is not a control identifier: no control of " + word +
+                            " has that name (names in docs/controls.md)");
+            id = *named;
+        }
         if (!id || *id < 0 || *id > 65535) fail(l, shownWord(w.text) + " is not a control identifier");
         ui::Control* c = d.findControl(static_cast<int>(*id));
         if (!c) fail(l, "unknown control " + w.text);
         return *c;
     }
 
-    void report(const Line& l, ui::InputResult r, const std::string& what) {
+    // `id`: the control's number, also where the scenario named it.
+    void report(const Line& l, int id, ui::InputResult r, const std::string& what) {
         if (r == ui::InputResult::Ignored)
-            out_ << "ignored " << l.words[1].text << ' ' << l.words[2].text << '\n';
+            out_ << "ignored " << l.words[1].text << ' '
+                 << (parseNumber(l.words[2].text) ? l.words[2].text : std::to_string(id)) << '\n';
         else if (r == ui::InputResult::NotApplicable)
             fail(l, what);
     }
 
     void execute(const Line& l) {
+        if (options_.echo) out_ << kEchoPrefix << l.text << '\n';
         const std::string& cmd = l.words[0].text;
         if (cmd == "rack") return doRack(l);
         if (cmd == "folder") return doFolder(l);
@@ -356,7 +383,7 @@ private:
             expectWords(l, 3, 3);
             ui::Dialog& d = dialog(l, l.words[1]);
             ui::Control& c = control(l, d, l.words[2]);
-            return report(l, d.click(c.id()), "control " + l.words[2].text + " cannot be clicked");
+            return report(l, c.id(), d.click(c.id()), "control " + l.words[2].text + " cannot be clicked");
         }
         if (cmd == "choose") {
             expectWords(l, 4, 4);
@@ -366,14 +393,14 @@ private:
             const auto n = parseNumber(l.words[3].text);
             if (!n || *n < 0 || *n >= static_cast<long long>(c.items().size()))
                 fail(l, shownWord(l.words[3].text) + " is not an item of list " + l.words[2].text);
-            return report(l, d.choose(c.id(), static_cast<int>(*n)), "");
+            return report(l, c.id(), d.choose(c.id(), static_cast<int>(*n)), "");
         }
         if (cmd == "type") {
             expectWords(l, 4, 4);
             if (!l.words[3].quoted) fail(l, "the text to type goes in double quotes");
             ui::Dialog& d = dialog(l, l.words[1]);
             ui::Control& c = control(l, d, l.words[2]);
-            return report(l, d.type(c.id(), l.words[3].text), "control " + l.words[2].text + " is not an edit");
+            return report(l, c.id(), d.type(c.id(), l.words[3].text), "control " + l.words[2].text + " is not an edit");
         }
         if (cmd == "node") return doNode(l);
         if (cmd == "put") return doPut(l);
@@ -389,6 +416,8 @@ private:
         if (cmd == "input") return doInput(l);
         if (cmd == "shot") return doShot(l);
         if (cmd == "fault") return doFault(l);
+        if (cmd == "close") return doClose(l);
+        if (cmd == "palette") return doPalette(l);
         fail(l, "unknown command " + shownWord(cmd));
     }
 
@@ -414,7 +443,7 @@ private:
         beforeStart(l);
         expectWords(l, 2, 2);
         if (l.words[1].text.empty()) fail(l, "empty folder");
-        folder_ = l.words[1].text;
+        folder_ = resolved(l.words[1].text);
     }
 
     void doStart(const Line& l) {
@@ -544,7 +573,7 @@ private:
             break;
         }
         if (found == ui::kNoItem) fail(l, "no such node in tree " + l.words[2].text);
-        report(l, d.selectNode(tree.id(), found), "");
+        report(l, tree.id(), d.selectNode(tree.id(), found), "");
     }
 
     void doAnswer(const Line& l) {
@@ -698,7 +727,7 @@ private:
         expectWords(l, 3, 3);
         ui::Dialog& d = dialog(l, l.words[1]);
         if (!options_.shooter) fail(l, "screenshots need the desktop build (Qt)");
-        if (!options_.shooter(d, l.words[2].text)) fail(l, "cannot write " + shownWord(l.words[2].text));
+        if (!options_.shooter(d, resolved(l.words[2].text))) fail(l, "cannot write " + shownWord(l.words[2].text));
         out_ << "shot " << l.words[1].text << ' ' << quoted(l.words[2].text) << '\n';
     }
 
@@ -740,6 +769,25 @@ private:
         if (ec) fail(l, "cannot change " + shownWord(name) + ": " + ec.message());
     }
 
+    // A close request from the dialog's window (its close box).
+    void doClose(const Line& l) {
+        expectWords(l, 2, 2);
+        ui::Dialog& d = dialog(l, l.words[1]);
+        if (d.requestClose() == ui::InputResult::Ignored) out_ << "ignored " << l.words[1].text << " close\n";
+    }
+
+    void doPalette(const Line& l) {
+        expectWords(l, 2, 2);
+        if (!options_.palette) fail(l, "palettes need the desktop build (Qt)");
+        if (!options_.palette(l.words[1].text)) fail(l, "palette light or dark");
+    }
+
+    // A path of the scenario: relative ones start from the scenario file's folder.
+    std::string resolved(const std::string& path) const {
+        if (options_.scenarioFolder.empty() || path.empty() || path.front() == '/') return path;
+        return (std::filesystem::path(options_.scenarioFolder) / path).string();
+    }
+
     static constexpr long long kMaxWaitMs = 24LL * 3600 * 1000;
     static constexpr std::size_t kMaxPutSize = 16u << 20;
     static constexpr std::int64_t kMaxWaitAfterEndMs = 10LL * 60 * 1000;
@@ -777,6 +825,8 @@ void runScenario(const std::string& text, std::ostream& out, const ScenarioOptio
         if (first == std::string::npos || raw[first] == '#') continue;
         Line l;
         l.number = number;
+        const auto last = raw.find_last_not_of(" \t\r");
+        l.text = raw.substr(first, last - first + 1);
         try {
             l.words = splitWords(raw);
         } catch (const std::invalid_argument& e) {

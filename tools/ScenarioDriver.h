@@ -33,9 +33,18 @@ private:
 struct ScenarioOptions {
     // Renders a dialog to a PNG file (the desktop renderer); none: `shot` is not available.
     std::function<bool(ui::Dialog&, const std::string&)> shooter;
-    // The folder that `put` takes hex dumps from: the scenario file's folder.
+    // The folder relative paths of the scenario (folder, shot, put) start from: the scenario
+    // file's folder.
     std::string scenarioFolder = ".";
+    // Sets the palette of later screenshots by name (false: no such palette); none: `palette`
+    // is not available.
+    std::function<bool(const std::string&)> palette;
+    // Writes each scenario line into the transcript before it runs, after kEchoPrefix.
+    bool echo = false;
 };
+
+// Begins an echoed scenario line; no output line begins so.
+inline constexpr const char* kEchoPrefix = "> ";
 
 // Runs the scenario text; the transcript goes to `out`. Throws ScenarioError.
 void runScenario(const std::string& text, std::ostream& out, const ScenarioOptions& options = {});

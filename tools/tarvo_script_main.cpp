@@ -1,4 +1,5 @@
 // tarvo-script: runs a scenario file headless and prints its transcript.
+#include "tools/ControlNames.h"
 #include "tools/ScenarioDriver.h"
 
 #include <cstdio>
@@ -7,16 +8,45 @@
 #include <stdexcept>
 
 #ifdef TARVO_WITH_QT
+#include "platform/qt/Appearance.h"
 #include "platform/qt/Render.h"
 #endif
 
+namespace {
+
+int usage(std::ostream& out, int status) {
+    out << "usage: tarvo-script [-v] SCENARIO-FILE   (- reads standard input)\n"
+           "       tarvo-script --controls          (the controls of every dialog, Markdown)\n"
+           "Runs the program headless on the virtual clock and the simulated rack.\n"
+           "  -v   writes each scenario line into the transcript, after \""
+        << tarvo::tools::kEchoPrefix << "\"\n";
+    return status;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-        std::cerr << "usage: tarvo-script SCENARIO-FILE   (- reads standard input)\n"
-                     "Runs the program headless on the virtual clock and the simulated rack.\n";
-        return argc == 2 ? 0 : 2;
+    tarvo::tools::ScenarioOptions options;
+    std::string path;
+    bool havePath = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") return usage(std::cout, 0);
+        if (arg == "--controls" && argc == 2) {
+            std::cout << tarvo::tools::controlsMarkdown();
+            return 0;
+        }
+        if (arg == "-v" && !havePath) {
+            options.echo = true;
+        } else if (!havePath && (arg == "-" || arg.empty() || arg[0] != '-')) {
+            path = arg;
+            havePath = true;
+        } else {
+            return usage(std::cerr, 2);
+        }
     }
-    const std::string path = argv[1];
+    if (!havePath) return usage(std::cerr, 2);
+
     // The path as messages show it: control bytes as \xNN.
     std::string shownPath;
     for (const char ch : path) {
@@ -36,13 +66,17 @@ int main(int argc, char** argv) {
         std::cerr << "tarvo-script: " << shownPath << ": " << e.what() << '\n';
         return 2;
     }
-    tarvo::tools::ScenarioOptions options;
+    // Paths in the scenario are the scenario file's own: it runs from any folder.
     if (path != "-") options.scenarioFolder = std::filesystem::path(path).parent_path().string();
     if (options.scenarioFolder.empty()) options.scenarioFolder = ".";
 #ifdef TARVO_WITH_QT
     options.shooter = [](tarvo::ui::Dialog& d, const std::string& file) {
         tarvo::qt::ensureOffscreenApplication();
         return tarvo::qt::renderDialogToPng(d, file);
+    };
+    options.palette = [](const std::string& name) {
+        tarvo::qt::ensureOffscreenApplication();
+        return tarvo::qt::setPalette(name);
     };
 #endif
     try {

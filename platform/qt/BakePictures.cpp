@@ -1,6 +1,8 @@
-// Build tool: renders each SVG drawing at its own size into a PNG of the same base name, so that
-// the program shows its pictures at their natural size without rendering SVG at start-up.
+// Build tool: renders each SVG drawing at its own size into a PNG of the same base name, and at
+// twice its size into NAME@2x.png, so that the program shows its pictures at their natural size
+// (on a normal and on a double-density screen) without rendering SVG at start-up.
 //   tarvo_bake_pictures OUT_DIR FILE.svg...
+//   tarvo_bake_pictures --sizes OUT_PREFIX FILE.svg N...   (OUT_PREFIX-N.png, N x N pixels)
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,6 +10,49 @@
 #include <QSvgRenderer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool bake(QSvgRenderer& svg, QSize size, const QString& out) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    p.end();
+    if (image.save(out, "PNG")) return true;
+    std::fprintf(stderr, "%s: cannot write\n", qPrintable(out));
+    return false;
+}
+
+// The application icon in the sizes of an icon theme.
+int bakeSizes(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s --sizes OUT_PREFIX FILE.svg N...\n", argv[0]);
+        return 2;
+    }
+    QSvgRenderer svg(QString::fromLocal8Bit(argv[3]));
+    if (!svg.isValid()) {
+        std::fprintf(stderr, "%s: not a drawing\n", argv[3]);
+        return 1;
+    }
+    int failures = 0;
+    for (int i = 4; i < argc; ++i) {
+        const int n = std::atoi(argv[i]);
+        if (n <= 0 || n > 1024) {
+            std::fprintf(stderr, "%s: not a size\n", argv[i]);
+            ++failures;
+            continue;
+        }
+        if (!bake(svg, QSize(n, n), QString::fromLocal8Bit(argv[2]) + u'-' + QString::number(n) + ".png"))
+            ++failures;
+    }
+    return failures ? 1 : 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -17,6 +62,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
+    if (std::strcmp(argv[1], "--sizes") == 0) return bakeSizes(argc, argv);
     const QString outDir = QString::fromLocal8Bit(argv[1]);
     int failures = 0;
     for (int i = 2; i < argc; ++i) {
@@ -27,17 +73,9 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        QImage image(svg.defaultSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(image.size())));
-        p.end();
-        const QString out = outDir + u'/' + QFileInfo(path).completeBaseName() + ".png";
-        if (!image.save(out, "PNG")) {
-            std::fprintf(stderr, "%s: cannot write\n", qPrintable(out));
-            ++failures;
-        }
+        const QString base = outDir + u'/' + QFileInfo(path).completeBaseName();
+        if (!bake(svg, svg.defaultSize(), base + ".png")) ++failures;
+        if (!bake(svg, svg.defaultSize() * 2, base + "@2x.png")) ++failures;
     }
     return failures ? 1 : 0;
 }

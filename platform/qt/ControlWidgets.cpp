@@ -3,6 +3,7 @@
 #include "platform/qt/Pictures.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -49,6 +50,17 @@ void CaptionButton::paintEvent(QPaintEvent* e) {
                    QPalette::ButtonText);
 }
 
+void CaptionButton::keyPressEvent(QKeyEvent* e) {
+    // Enter presses the button that has the focus, as in a dialog.
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        if (isEnabled()) click();
+        e->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
+}
+
 PictureWidget::PictureWidget(bool icon, bool centred, QWidget* parent)
     : QWidget(parent), icon_(icon), centred_(centred) {}
 
@@ -58,13 +70,23 @@ void PictureWidget::setImage(int number) {
     update();
 }
 
+void PictureWidget::setVisibleHeight(int px) {
+    if (px == visibleHeight_) return;
+    visibleHeight_ = px;
+    update();
+}
+
 void PictureWidget::paintEvent(QPaintEvent*) {
     if (image_ < 0) return;
-    const QPixmap pix = picture(image_, icon_ ? PictureKind::Icon : PictureKind::Bitmap, size());
+    const PictureKind kind = icon_ ? PictureKind::Icon : PictureKind::Bitmap;
+    // Fitted into the whole control; a shortened one is cut off at the bottom rather than shrunk.
+    const QPixmap pix = picture(image_, kind, size(), devicePixelRatioF());
     if (pix.isNull()) return;
     QPainter p(this);
+    if (visibleHeight_ >= 0) p.setClipRect(0, 0, width(), visibleHeight_);
+    const QSize logical = (QSizeF(pix.size()) / pix.devicePixelRatio()).toSize();
     QPoint at(0, 0);
-    if (centred_) at = QPoint((width() - pix.width()) / 2, (height() - pix.height()) / 2);
+    if (centred_) at = QPoint((width() - logical.width()) / 2, (height() - logical.height()) / 2);
     p.drawPixmap(at, pix);
 }
 
@@ -135,7 +157,11 @@ LinedTree::LinedTree(bool lines, bool linesAtRoot, QWidget* parent)
 void LinedTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
     if (!lines_) return;
     const int indent = indentation();
-    QPen pen(palette().color(QPalette::Dark));
+    // Half way between the text and the background: visible on a light and on a dark palette.
+    const QColor text = palette().color(QPalette::Text);
+    const QColor base = palette().color(QPalette::Base);
+    QPen pen(QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                    (text.blue() + base.blue()) / 2));
     pen.setStyle(Qt::DotLine);
     painter->save();
     painter->setPen(pen);

@@ -25,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     int pictureRoom_ = 0;
@@ -54,13 +55,17 @@ protected:
 };
 
 // A bitmap or icon static: the picture at its natural size (fitted into the control), at the top
-// left or centred. Drawn as it is when disabled: the program shows grey pictures itself.
+// left or centred, at the device pixel ratio of the window. Drawn as it is when disabled: the
+// program shows grey pictures itself.
 class PictureWidget : public QWidget {
     Q_OBJECT
 public:
     PictureWidget(bool icon, bool centred, QWidget* parent = nullptr);
     void setImage(int number);
     int image() const { return image_; }
+    // Shows only the top `px` rows (the rest lies under other controls); -1: all of it.
+    void setVisibleHeight(int px);
+    int visibleHeight() const { return visibleHeight_; }
     // Called on a click (press and release inside the control); none: clicks are not reported.
     void setOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
 
@@ -73,6 +78,7 @@ private:
     bool icon_;
     bool centred_;
     int image_ = -1;
+    int visibleHeight_ = -1;
     bool pressed_ = false;
     std::function<void()> onClick_;
 };

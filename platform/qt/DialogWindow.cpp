@@ -3,6 +3,7 @@
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/ReportList.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,7 +13,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
@@ -50,10 +54,34 @@ Qt::WindowFlags flagsFor(bool owned) {
     return f;
 }
 
-QIcon iconFor(int image) {
-    if (image < 0) return {};
-    return QIcon(picture(image, PictureKind::Icon, naturalSize(image, PictureKind::Icon)));
+// The frame a window manager drew around one of our windows, for placing the next one before
+// its own frame is known.
+QMargins& knownFrame() {
+    static QMargins frame;
+    return frame;
 }
+
+// The focus mark: a ring in the highlight colour just outside the focused control.
+class FocusRing : public QWidget {
+public:
+    static constexpr int kWidth = 2;
+    explicit FocusRing(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), kWidth);
+        p.setPen(pen);
+        p.drawRoundedRect(QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0,
+                                                  -kWidth / 2.0),
+                          kWidth, kWidth);
+    }
+};
 
 } // namespace
 
@@ -103,7 +131,15 @@ DialogWindow::DialogWindow(ui::Dialog& dialog, QWidget* owner, bool live)
     : QWidget(owner, flagsFor(owner != nullptr || dialog.owner() != nullptr)), dialog_(&dialog),
       live_(live) {
     setWindowTitle(toQt(dialog.caption()));
-    if (dialog.iconImage() >= 0) setWindowIcon(iconFor(dialog.iconImage()));
+    if (dialog.iconImage() >= 0) setWindowIcon(pictureIcon(dialog.iconImage()));
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    content_ = new QWidget;
+    const ui::DialogUnits u = dialog.units();
+    layoutSize_ = QSize(u.toPixelsX(dialog.dialogTemplate().w), u.toPixelsY(dialog.dialogTemplate().h));
+    scroll_->setWidget(content_);
     dropDownHeight_ = dialog.units().toPixelsY(kDropDownFieldUnits);
     applyGeometry();
     // A live window builds its controls when it is first shown or looked at: the program
@@ -117,6 +153,8 @@ void DialogWindow::build() {
     ui::Dialog& dialog = *dialog_;
     setFont(fontFor(dialog.dialogTemplate()));
     const auto& controls = dialog.controls();
+    // The content grows to take every control (a layout may reach past its own size).
+    QSize contentSize = layoutSize_;
     widgets_.reserve(controls.size());
     for (std::size_t i = 0; i < controls.size(); ++i) {
         ui::Control& c = *controls[i];
@@ -126,6 +164,7 @@ void DialogWindow::build() {
         int h = u.toPixelsY(row.h);
         if (c.kind() == ControlKind::ComboBox) h = std::min(h, dropDownHeight_);
         w->setGeometry(u.toPixelsX(row.x), u.toPixelsY(row.y), u.toPixelsX(row.w), h);
+        contentSize = contentSize.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
         index_.emplace(&c, i);
         widgets_.push_back(w);
     }
@@ -149,6 +188,27 @@ void DialogWindow::build() {
         }
         if (c.kind() == ControlKind::GroupBox) widgets_[i]->lower();
     }
+    // A plain picture that runs under push buttons (the main window's splash) ends above them.
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ui::Control& c = *controls[i];
+        if ((c.kind() != ControlKind::Picture && c.kind() != ControlKind::Icon) ||
+            c.hasStyle(ui::style::Notify))
+            continue;
+        const QRect pic = widgets_[i]->geometry();
+        int bottom = pic.bottom() + 1;
+        for (std::size_t j = 0; j < controls.size(); ++j)
+            if (controls[j]->kind() == ControlKind::PushButton &&
+                widgets_[j]->geometry().intersects(pic) && widgets_[j]->y() > pic.y())
+                bottom = std::min(bottom, widgets_[j]->y() - 2);
+        if (bottom <= pic.bottom())
+            static_cast<PictureWidget*>(widgets_[i])->setVisibleHeight(bottom - pic.y());
+    }
+    layoutSize_ = contentSize;
+    applyGeometry();
+    focusRing_ = new FocusRing(content_);
+    if (live_)
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { followFocus(now); });
     for (std::size_t i = 0; i < controls.size(); ++i) {
         showAll(*controls[i]);
         if (live_) connectInput(*controls[i], widgets_[i]);
@@ -178,14 +238,14 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
     const bool border = control.hasStyle(ui::style::Border);
     switch (control.kind()) {
     case ControlKind::PushButton: {
-        auto* b = new CaptionButton(this);
+        auto* b = new CaptionButton(content_);
         b->setAutoDefault(false);
         return b;
     }
-    case ControlKind::CheckBox: return new ModelCheckBox(this);
-    case ControlKind::RadioButton: return new ModelRadioButton(QString(), this);
+    case ControlKind::CheckBox: return new ModelCheckBox(content_);
+    case ControlKind::RadioButton: return new ModelRadioButton(QString(), content_);
     case ControlKind::Edit: {
-        auto* e = new QLineEdit(this);
+        auto* e = new QLineEdit(content_);
         e->setFrame(border);
         if (control.hasStyle(ui::style::ReadOnly)) {
             e->setReadOnly(true);
@@ -196,7 +256,7 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
         return e;
     }
     case ControlKind::ComboBox: {
-        auto* box = new QComboBox(this);
+        auto* box = new QComboBox(content_);
         box->setEditable(false);
         // The template height is that of the dropped-down list.
         const int listHeight = dialog_->units().toPixelsY(row.h) - dropDownHeight_;
@@ -206,31 +266,31 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
     }
     case ControlKind::TreeView: {
         auto* tree = new LinedTree(control.hasStyle(ui::style::TreeLines),
-                                   control.hasStyle(ui::style::TreeLinesAtRoot), this);
+                                   control.hasStyle(ui::style::TreeLinesAtRoot), content_);
         tree->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
         return tree;
     }
     case ControlKind::ListView: {
-        auto* list = new ReportList(control, control.hasStyle(ui::style::ListShowSelAlways), this);
+        auto* list = new ReportList(control, control.hasStyle(ui::style::ListShowSelAlways), content_);
         list->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
         return list;
     }
     case ControlKind::Picture:
     case ControlKind::Icon:
         return new PictureWidget(control.kind() == ControlKind::Icon,
-                                 control.hasStyle(ui::style::CenterImage), this);
+                                 control.hasStyle(ui::style::CenterImage), content_);
     case ControlKind::Label: {
-        auto* l = new QLabel(this);
+        auto* l = new QLabel(content_);
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         return l;
     }
     case ControlKind::GroupBox: {
-        return new GroupFrame(this);
+        return new GroupFrame(content_);
     }
     }
-    return new QWidget(this);
+    return new QWidget(content_);
 }
 
 void DialogWindow::connectInput(ui::Control& control, QWidget* w) {
@@ -353,6 +413,11 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
             static_cast<PictureWidget*>(w)->setImage(control.image());
         break;
     case ControlChange::TextColor: {
+        // A view's rows take the colour, not its header and scroll bars.
+        if (kind == ControlKind::ListView) {
+            static_cast<ReportList*>(w)->showAll();
+            break;
+        }
         QPalette pal = w->palette();
         pal.setColor(QPalette::Text, colorOf(control.textColor()));
         pal.setColor(QPalette::WindowText, colorOf(control.textColor()));
@@ -384,12 +449,9 @@ QIcon imageListIcon(const ui::ImageList& list, int normal, int selected) {
     auto resource = [&](int index) {
         return index >= 0 && index < static_cast<int>(list.images.size()) ? list.images[index] : -1;
     };
-    const int n = resource(normal);
-    if (n < 0) return {};
-    QIcon icon(listImage(n, list.size, list.background));
-    const int s = resource(selected);
-    if (s >= 0 && s != n) icon.addPixmap(listImage(s, list.size, list.background), QIcon::Selected);
-    return icon;
+    // Drawn at the view's icon size and device pixel ratio; the list's background colour is the
+    // classic window colour under masked images, and the drawings bring their own transparency.
+    return pictureIcon(resource(normal), resource(selected));
 }
 
 } // namespace
@@ -458,20 +520,74 @@ void DialogWindow::dialogChanged(ui::DialogChange what) {
         break;
     case ui::DialogChange::Geometry: applyGeometry(); break;
     case ui::DialogChange::Caption: setWindowTitle(toQt(dialog_->caption())); break;
-    case ui::DialogChange::Icon: setWindowIcon(iconFor(dialog_->iconImage())); break;
+    case ui::DialogChange::Icon: setWindowIcon(pictureIcon(dialog_->iconImage())); break;
     }
+}
+
+QMargins DialogWindow::currentFrame() const {
+    if (!isVisible()) return knownFrame();
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 void DialogWindow::applyGeometry() {
     const ui::PixelRect r = dialog_->windowRect();
-    setFixedSize(r.w, r.h);
-    move(r.x, r.y);
+    const QRect wanted(r.x, r.y, r.w, r.h);
+    const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    placedFrame_ = currentFrame();
+    const QRect placed =
+        screen ? placeOnScreen(wanted, placedFrame_, screen->availableGeometry()) : wanted;
+    // The content takes the whole client area the program asked for, and at least every control.
+    content_->setFixedSize(layoutSize_.expandedTo(wanted.size()));
+    setFixedSize(placed.size());
+    scroll_->setGeometry(rect());
+    move(placed.topLeft());
+}
+
+bool DialogWindow::event(QEvent* e) {
+    const bool done = QWidget::event(e);
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        // The window manager's frame becomes known once the window is shown: place the window
+        // again when it is not the frame the placement assumed (a move by the operator keeps it).
+        if (isVisible()) {
+            const QMargins frame = currentFrame();
+            if (!frame.isNull()) knownFrame() = frame;
+            if (frame != placedFrame_) applyGeometry();
+        }
+        break;
+    default: break;
+    }
+    return done;
+}
+
+void DialogWindow::followFocus(QWidget* now) {
+    if (!focusRing_) return;
+    if (!now || now == focusRing_ || !content_->isAncestorOf(now) || !now->isVisible()) {
+        focusRing_->hide();
+        return;
+    }
+    // Around the focused control's own widget (a child of the content), just outside it.
+    QWidget* control = now;
+    while (control->parentWidget() && control->parentWidget() != content_)
+        control = control->parentWidget();
+    const int m = FocusRing::kWidth + 1;
+    focusRing_->setGeometry(control->geometry().adjusted(-m, -m, m, m));
+    focusRing_->raise();
+    focusRing_->show();
+    focusRing_->update();
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
-    // The caption bar's close box ends a window without owner; working dialogs have none.
-    if (live_ && !dialog_->owner()) dialog_->endDialog(1);
+    // The close box (a window manager may draw one on a working dialog too) does what the
+    // dialog's close command does; a window without owner ends.
+    if (live_) dialog_->requestClose();
 }
 
 } // namespace tarvo::qt

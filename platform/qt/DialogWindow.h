@@ -1,16 +1,21 @@
 #pragma once
 // The window of one dialog: one widget per control at its template rectangle converted to pixels,
 // mirroring every state change of the dialog at once (without feeding it back as input), and
-// turning widget input into the dialog's operator input.
+// turning widget input into the dialog's operator input. The window stays on the screen: where
+// the program's position and size do not fit the screen's available area, it is moved onto it,
+// and a window larger than the screen scrolls its controls. A ring in the highlight colour marks
+// the control that has the keyboard focus.
 #include "platform/ui/Dialog.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QWidget>
 
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
 
+class QScrollArea;
 class QTreeWidgetItem;
 
 namespace tarvo::qt {
@@ -44,6 +49,12 @@ public:
         return widgets_.size();
     }
 
+    // The widget that holds the controls, at the dialog's full size; the window shows it through
+    // a scroll area that scrolls only when the window had to be made smaller than the dialog.
+    QWidget* content() const { return content_; }
+    // The focus mark: shown around the control that has the focus, while it is in this window.
+    QWidget* focusMark() const { return focusRing_; }
+
     // Height in pixels of a drop-down list's own field; the template height is that of the
     // dropped-down list.
     int dropDownHeight() const { return dropDownHeight_; }
@@ -56,6 +67,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct TreeState {
@@ -70,12 +82,19 @@ private:
     void mirrorTreeSelection(ui::Control& control, QWidget* w);
     void mirrorTreeImages(ui::Control& control, QWidget* w);
     void applyGeometry();
+    void followFocus(QWidget* now);
+    QMargins currentFrame() const;
     QWidget* widgetOf(const ui::Control& control) const;
 
     ui::Dialog* dialog_;
     bool live_;
     bool built_ = false;
     int dropDownHeight_ = 0;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    QSize layoutSize_;  // the dialog's own size, grown to take every control
+    QWidget* focusRing_ = nullptr;
+    QMargins placedFrame_;  // the frame the present placement was made for
     std::vector<QWidget*> widgets_;  // by template row
     std::unordered_map<const ui::Control*, std::size_t> index_;
     std::unordered_map<const ui::Control*, TreeState> trees_;

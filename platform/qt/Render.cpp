@@ -1,5 +1,6 @@
 #include "platform/qt/Render.h"
 
+#include "platform/qt/Appearance.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/Pictures.h"
 
@@ -20,8 +21,10 @@ bool ensureOffscreenApplication() {
     static int argc = 1;
     static char name[] = "tarvo";
     static char* argv[] = {name, nullptr};
+    quietPlatformNotices();
     // Deliberately never destroyed: tools may render until their very end.
     new QApplication(argc, argv);
+    applyAppearance();
     return true;
 }
 
@@ -37,8 +40,9 @@ void drawCaptionBar(QPainter& p, const ui::Dialog& dialog, int width, const QFon
     p.fillRect(bar, g);
     int textLeft = 6;
     if (dialog.iconImage() >= 0) {
-        const QPixmap icon = picture(dialog.iconImage(), PictureKind::Icon, QSize(16, 16));
-        p.drawPixmap(4, (kCaptionHeight - icon.height()) / 2, icon);
+        const QPixmap icon = picture(dialog.iconImage(), PictureKind::Icon, QSize(16, 16),
+                                     p.device()->devicePixelRatio());
+        p.drawPixmap(4, (kCaptionHeight - 16) / 2, icon);
         textLeft = 4 + 16 + 5;
     }
     QFont bold = font;
@@ -74,11 +78,17 @@ QImage renderDialog(ui::Dialog& dialog) {
         window = snapshot.get();
     }
     window->build();
-    const QPixmap content = window->grab();
-    QImage out(content.width(), content.height() + kCaptionHeight, QImage::Format_RGB32);
+    // The whole content, also where the window scrolls, at the window's device pixel ratio.
+    const QPixmap content = window->content()->grab();
+    const qreal dpr = content.devicePixelRatio();
+    const QSize logical = window->content()->size();
+    QImage out(QSize(logical.width(), logical.height() + kCaptionHeight) * dpr,
+               QImage::Format_RGB32);
+    out.setDevicePixelRatio(dpr);
     out.fill(window->palette().color(QPalette::Window));
     QPainter p(&out);
-    drawCaptionBar(p, dialog, content.width(), window->font());
+    p.setRenderHint(QPainter::Antialiasing);
+    drawCaptionBar(p, dialog, logical.width(), window->font());
     p.drawPixmap(0, kCaptionHeight, content);
     p.end();
     return out;

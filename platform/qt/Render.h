@@ -13,7 +13,8 @@ namespace tarvo::qt {
 bool ensureOffscreenApplication();
 
 // The dialog in its present state, drawn by the same renderer as its window: the window content
-// at its pixel size under a simple caption bar. Works for hidden dialogs and for dialogs of a
+// at its pixel size (all of it, also where the window scrolls) under a simple caption bar, at the
+// window's device pixel ratio (the image has that many pixels per logical pixel). Works for hidden dialogs and for dialogs of a
 // headless host (a window is built for the picture only). Null for a dialog not yet created.
 QImage renderDialog(ui::Dialog& dialog);
 

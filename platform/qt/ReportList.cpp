@@ -2,6 +2,7 @@
 
 #include "platform/qt/Pictures.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
@@ -50,8 +51,13 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole: {
         const ui::ImageList& images = control_.smallImages();
         if (index.column() != 0 || r.image < 0 || r.image >= static_cast<int>(images.images.size())) return {};
-        return listImage(images.images[static_cast<std::size_t>(r.image)], images.size, images.background);
+        // Drawn at the view's icon size and device pixel ratio.
+        return pictureIcon(images.images[static_cast<std::size_t>(r.image)]);
     }
+    case Qt::ForegroundRole:
+        // The control's text colour is the rows', not the header's or the scroll bars'.
+        if (control_.textColor() != 0) return QColor::fromRgb(control_.textColor() & 0xFFFFFFu);
+        return {};
     case kSelectedRole: return r.selected;
     default: return {};
     }

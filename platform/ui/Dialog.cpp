@@ -142,6 +142,14 @@ void Dialog::dispatch(int id, Notify what) {
 
 void Dialog::dispatchTimer(int timerId) { onTimer(timerId); }
 
+InputResult Dialog::requestClose() {
+    if (!created_ || ended_ || !visible_) return InputResult::Ignored;
+    if (tpl_->closeCommand != kStaticId) return click(tpl_->closeCommand);
+    if (owner_) return InputResult::Ignored;
+    endDialog(1);
+    return InputResult::Delivered;
+}
+
 InputResult Dialog::click(int id) {
     Control* c = findControl(id);
     if (!c) return InputResult::NotApplicable;

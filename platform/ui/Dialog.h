@@ -83,6 +83,9 @@ public:
     InputResult choose(int id, int index);
     InputResult type(int id, std::string text);
     InputResult selectNode(int id, TreeItem item);
+    // A close request from the window (its close box): does what the template's close command
+    // does when clicked; without one, a dialog without owner ends and an owned one ignores it.
+    InputResult requestClose();
 
     // Runs the handler of (id, what) if there is one.
     void dispatch(int id, Notify what);

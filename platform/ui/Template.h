@@ -69,6 +69,9 @@ struct DialogTemplate {
     int w = 0, h = 0;  // dialog units
     DialogFont font;
     std::vector<ControlTemplate> controls;
+    // The control whose click a close request of the window (its close box) stands for; none: a
+    // window without owner ends, an owned one ignores the request.
+    int closeCommand = kStaticId;
 };
 
 // Convenience builders that read like the layout tables.

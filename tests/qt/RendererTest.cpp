@@ -207,14 +207,17 @@ const ProgrammaticCase kProgrammatic[] = {
          EXPECT_FALSE(list->rowIcon(3));
          EXPECT_FALSE(list->rowSelected(0));
          EXPECT_TRUE(list->rowSelected(3));
-         EXPECT_EQ(list->palette().color(QPalette::Text), QColor(255, 0, 0));
+         // The rows take the colour; the header and the scroll bars keep the palette's.
+         EXPECT_EQ(list->model()->index(0, 1).data(Qt::ForegroundRole).value<QColor>(),
+                   QColor(255, 0, 0));
+         EXPECT_NE(list->palette().color(QPalette::Text), QColor(255, 0, 0));
      }},
     {"Caption", [](ui::Dialog& d) { d.setCaption("Renamed"); },
      [](DialogWindow& win, ui::Dialog&) { EXPECT_EQ(win.windowTitle(), "Renamed"); }},
-    {"Geometry", [](ui::Dialog& d) { d.moveWindow(0, 0, 800, 600); },
+    {"Geometry", [](ui::Dialog& d) { d.moveWindow(10, 20, 400, 300); },
      [](DialogWindow& win, ui::Dialog&) {
-         EXPECT_EQ(win.pos(), QPoint(0, 0));
-         EXPECT_EQ(win.size(), QSize(800, 600));
+         EXPECT_EQ(win.pos(), QPoint(10, 20));
+         EXPECT_EQ(win.size(), QSize(400, 300));
      }},
     {"HideDialog", [](ui::Dialog& d) { d.hide(); },
      [](DialogWindow& win, ui::Dialog&) { EXPECT_FALSE(win.isVisible()); }},
