@@ -346,11 +346,19 @@ private:
         return "main";
     }
 
+    // A word spelled like a constant's name: a letter or '_', then letters, digits and '_'.
+    static bool looksLikeName(const std::string& s) {
+        auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+        return !s.empty() && letter(s[0]) &&
+               std::all_of(s.begin(), s.end(), [&](char c) {
+                   return letter(c) || std::isdigit(static_cast<unsigned char>(c));
+               });
+    }
+
     // A control by its number or by the name of its layout constant (docs/controls.md).
     ui::Control& control(const Line& l, ui::Dialog& d, const Word& w) {
         std::optional<long long> id = parseNumber(w.text);
-        if (!id && !w.quoted && !w.text.empty() && !std::isdigit(static_cast<unsigned char>(w.text[0])) &&
-            w.text[0] != '-' && w.text[0] != '+') {
+        if (!id && !w.quoted && looksLikeName(w.text)) {
             const std::string word = dialogWord(l, d);
             const std::optional<int> named = controlId(word, d.dialogTemplate(), w.text);
             if (!named)
