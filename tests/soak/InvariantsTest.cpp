@@ -84,6 +84,14 @@ TEST(Invariants, CatchEachKindOfBreach) {
         {"a save that changes the table", 5,
          [](app::Session& s) { s.program()->configTable().bytes[0] ^= 1; },
          "files after line 5"},
+        {"a logic counter that moves without its pulses", 6,
+         [](app::Session& s) {
+             motion::CallArgs a;
+             a.v = {4, 2, 77};
+             a.count = 3;
+             const_cast<motion::sim::SimulatedModules&>(s.modules()).handle(motion::Family::mcx4MF, motion::Op::SET_LP, a);
+         },
+         "axes after line 6"},
         {"a torn configuration file", 6,
          [](app::Session& s) {
              std::ofstream(s.files().programFolder() + "mcx4_Config.ini", std::ios::binary) << "torn";

@@ -63,6 +63,8 @@ void Invariants::beginRun() {
     lists_[2].dialog = 3;
     lists_[2].id = layout::advanced_feature::kCommandList;
     unmatchedCalls_.clear();
+    axes_ = {};
+    speedBound_ = {};
 }
 
 void Invariants::check(const tools::ScenarioStep& step) {
@@ -94,6 +96,7 @@ void Invariants::check(const tools::ScenarioStep& step) {
         if (configClick || steps_ % 64 == 0) checkFiles(s, configClick);
     }
     checkTable(s, words);
+    checkAxes(s);
     if (options_.treeSync && waitMs(step) >= 250) checkBasicTree(s);
 }
 
@@ -140,7 +143,11 @@ void Invariants::checkEchoes(app::Session& s) {
     // The calls of the last step that no row named stay candidates for one more step: a row may
     // come a moment after its call.
     const std::size_t carried = unmatchedCalls_.size();
-    for (const auto& c : recorder.lines()) unmatchedCalls_.push_back(c);
+    countersSet_ = {};
+    for (const auto& c : recorder.lines()) {
+        noteCall(c);
+        unmatchedCalls_.push_back(c);
+    }
     recorder.clear();
     std::vector<std::string> texts;
     for (auto& t : lists_) {
@@ -270,6 +277,72 @@ void Invariants::checkTable(app::Session& s, const std::vector<tools::Word>& wor
         }
     }
     if (!same) table_.assign(table.begin(), table.end());
+}
+
+// What a call means for the axis checks: the counters or the servo set, a speed given.
+void Invariants::noteCall(const std::string& call) {
+    const auto open = call.find('(');
+    const auto under = call.find('_');
+    if (open == std::string::npos || under == std::string::npos || under > open) return;
+    const std::string op = call.substr(under + 1, open - under - 1);
+    std::vector<std::int64_t> args;
+    for (std::size_t at = open + 1; at < call.size();) {
+        std::int64_t v = 0;
+        const auto [p, ec] = std::from_chars(call.data() + at, call.data() + call.size(), v);
+        if (ec != std::errc()) break;
+        args.push_back(v);
+        at = static_cast<std::size_t>(p - call.data()) + 1;
+    }
+    if (args.empty() || args[0] < 1 || args[0] > 7) return;
+    const auto card = static_cast<std::size_t>(args[0]);
+    if (op == "REGISTRATION" || op == "RESET_CARD") countersSet_[card] = 0xf;
+    if ((op == "SET_LP" || op == "SET_EP" || op == "SERVO_ON" || op == "SERVO_OFF") && args.size() > 1)
+        countersSet_[card] |= static_cast<std::uint8_t>(args[1] & 0xf);
+    if (op == "SET_V" || op == "SET_HV" || op == "SET_MAX_V" || op == "SET_SV" || op == "SET_VV" ||
+        op == "SET_VSV" || op == "AUTO_HOME" || op == "EXD_MP")
+        for (std::size_t i = 1; i < args.size(); ++i) speedBound_[card] = std::max(speedBound_[card], args[i]);
+}
+
+// Every simulated axis: the logic and encoder counters count the same pulses while the servo is
+// on, nothing moves while EMG is active, no speed is above what the calls gave.
+void Invariants::checkAxes(app::Session& s) {
+    // The readout evaluates the axes at the present time; the simulator is the session's own.
+    auto& sim = const_cast<motion::sim::SimulatedModules&>(s.modules());
+    for (int card = 1; card <= 7; ++card) {
+        for (int axis = 0; axis < 4; ++axis) {
+            AxisTrack& before = axes_[static_cast<std::size_t>(card)][static_cast<std::size_t>(axis)];
+            const auto r = sim.readout(card, axis);
+            if (!r) {
+                before.known = false;
+                continue;
+            }
+            AxisTrack now;
+            now.known = true;
+            now.lp = r->logicPosition;
+            now.ep = r->encoderPosition;
+            now.servo = r->servoOn;
+            now.emg = sim.signals(card, axis)[motion::sim::Input::Emg];
+            const std::string where = "card " + std::to_string(card) + " axis " + std::to_string(axis);
+            const bool set = countersSet_[static_cast<std::size_t>(card)] & (1u << axis);
+            if (before.known && !set) {
+                // 32-bit counters: both wrap alike.
+                const auto gap = [](const AxisTrack& t) {
+                    return static_cast<std::uint32_t>(t.lp) - static_cast<std::uint32_t>(t.ep);
+                };
+                if (before.servo && now.servo && gap(now) != gap(before))
+                    breach("axes", where + ": logic counter " + std::to_string(before.lp) + " -> " +
+                                       std::to_string(now.lp) + ", encoder " + std::to_string(before.ep) + " -> " +
+                                       std::to_string(now.ep) + ": not the same pulses");
+                if (options_.emgHolds && before.emg && now.emg && now.lp != before.lp)
+                    breach("axes", where + " moved from " + std::to_string(before.lp) + " to " +
+                                       std::to_string(now.lp) + " while EMG is active");
+            }
+            if (r->speed < 0 || r->speed > speedBound_[static_cast<std::size_t>(card)] || (r->speed && !r->busy))
+                breach("axes", where + ": speed " + std::to_string(r->speed) + (r->busy ? "" : " at rest") +
+                                   ", highest speed set " + std::to_string(speedBound_[static_cast<std::size_t>(card)]));
+            before = now;
+        }
+    }
 }
 
 void Invariants::checkBasicTree(app::Session& s) {

@@ -27,6 +27,7 @@ private:
 // Checks that need a part of the program that may not be there yet can be left out.
 struct InvariantOptions {
     bool treeSync = false;  // the Basic Operation tree follows the shared selection
+    bool emgHolds = false;  // no simulated axis moves while its EMG is active
 };
 
 class Invariants {
@@ -57,6 +58,8 @@ private:
     void checkFiles(app::Session& s, bool mayHaveSaved);
     void checkBasicTree(app::Session& s);
     void checkTable(app::Session& s, const std::vector<tools::Word>& words);
+    void noteCall(const std::string& call);
+    void checkAxes(app::Session& s);
     static FileTrack look(const std::string& path);
 
     InvariantOptions options_;
@@ -70,6 +73,16 @@ private:
     bool filesKnown_ = false;
     std::string folder_;
     std::vector<std::uint8_t> table_;  // the table after the previous line
+
+    // The simulated axes as the previous line left them, and what this line's calls did to them.
+    struct AxisTrack {
+        bool known = false;
+        std::int32_t lp = 0, ep = 0;
+        bool servo = false, emg = false;
+    };
+    std::array<std::array<AxisTrack, 4>, 8> axes_{};
+    std::array<std::uint8_t, 8> countersSet_{};  // axes whose counters or servo a call set, by card
+    std::array<std::int64_t, 8> speedBound_{};   // the highest speed any call gave the card
     std::uint64_t steps_ = 0;
 };
 

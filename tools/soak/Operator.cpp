@@ -132,6 +132,7 @@ void RandomOperator::beginRun(const backplane::Rack& rack) {
     }
     shown_ = {true, false, false, false};
     saved_ = false;
+    queued_.clear();
 }
 
 Dlg RandomOperator::pickDialog() {
@@ -147,6 +148,12 @@ Dlg RandomOperator::pickDialog() {
 }
 
 std::string RandomOperator::next() {
+    if (queued_.empty() && random_.chance(4)) routine();
+    if (!queued_.empty()) {
+        std::string line = std::move(queued_.front());
+        queued_.pop_front();
+        return line;
+    }
     const int r = static_cast<int>(random_.below(1000));
     if (r < 110) return waitAction();
     if (r < 140) {
@@ -252,6 +259,42 @@ std::string RandomOperator::faultAction() {
     if (r < 60) return "fault disk full";
     if (r < 65) return "fault disk sync";
     return "fault disk ok";
+}
+
+// What an operator does in a row on the dialog in front: an axis, a driving mode, then a move,
+// a home search or a stop (Basic Operation); a module, a mode, then a move (Advanced Feature).
+// Single random actions rarely line these up.
+void RandomOperator::routine() {
+    const bool basic = shown_[static_cast<std::size_t>(Dlg::Basic)];
+    const bool advanced = shown_[static_cast<std::size_t>(Dlg::Advanced)];
+    if (!basic && !advanced) return;
+    const Dlg d = basic && (!advanced || random_.chance(60)) ? Dlg::Basic : Dlg::Advanced;
+    const std::string w = dialogWord(d);
+    auto click = [&](int id) { queued_.push_back("click " + w + ' ' + std::to_string(id)); };
+    if (d == Dlg::Basic) {
+        if (options_.trees[static_cast<std::size_t>(Dlg::Basic)] && !nodes_.empty() && random_.chance(70)) {
+            const Node& n = nodes_[random_.below(nodes_.size())];
+            if (!n.axis.empty())
+                queued_.push_back("node basic " + std::to_string(lb::kTree) + ' ' + tools::quoted(n.module) + ' ' +
+                                  tools::quoted(n.axis));
+        }
+        static constexpr int kModes[] = {lb::kPointToPoint, lb::kContinuous, lb::kManualPulser, lb::kHome};
+        static constexpr int kGo[] = {lb::kForward, lb::kBackward, lb::kStop, lb::kForwardPicture,
+                                      lb::kBackwardPicture, lb::kStopPicture};
+        click(kModes[random_.below(std::size(kModes))]);
+        if (random_.chance(30)) queued_.push_back("type basic " + std::to_string(lb::kOutputPulse) + ' ' +
+                                                  tools::quoted(typedText()));
+        click(kGo[random_.below(std::size(kGo))]);
+    } else {
+        if (options_.trees[static_cast<std::size_t>(Dlg::Advanced)] && !fourAxisModules_.empty() && random_.chance(50))
+            queued_.push_back("node advanced " + std::to_string(la::kTree) + ' ' +
+                              tools::quoted(fourAxisModules_[random_.below(fourAxisModules_.size())]));
+        static constexpr int kModes[] = {la::kLinear2D, la::kLinear3D, la::kCircular};
+        static constexpr int kGo[] = {la::kForward, la::kBackward, la::kStop, la::kForwardIcon, la::kBackwardIcon};
+        click(kModes[random_.below(std::size(kModes))]);
+        click(kGo[random_.below(std::size(kGo))]);
+    }
+    if (random_.chance(50)) queued_.push_back(waitAction());
 }
 
 std::string RandomOperator::inputAction() {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ private:
     std::string printAction();
     std::string faultAction();
     std::string inputAction();
+    void routine();
     void follow(Dlg d, int id);
 
     Random random_;
@@ -85,6 +87,7 @@ private:
     std::vector<std::pair<int, int>> axes_;  // (slot, axis) of every simulated axis
     std::array<bool, 4> shown_{};  // what the operator believes is on the screen
     bool saved_ = false;
+    std::deque<std::string> queued_;  // the rest of a routine
 };
 
 } // namespace tarvo::soak

@@ -1,6 +1,7 @@
 #include "tools/soak/Soak.h"
 
 #include "app/Session.h"
+#include "platform/motion/Operations.h"
 #include "platform/backplane/RackFile.h"
 #include "resources/AdvancedFeatureLayout.h"
 #include "resources/BasicOperationLayout.h"
@@ -102,6 +103,31 @@ std::string rackLine(const backplane::Rack& rack) {
 ProgramFeatures probeFeatures() {
     ProgramFeatures f;
     const std::vector<std::string> lines{rackLine(backplane::defaultRack()), "start", "wait 500"};
+    // A fixed move of an axis whose EMG is active, straight through the program's library access.
+    auto emgProbe = [&]() {
+        std::ostringstream out;
+        tools::ScenarioFeed probe;
+        std::size_t at = 0;
+        const std::vector<std::string> steps{"rack 4=E", "start", "input 4 0 EMG on", "wait 10"};
+        probe.next = [&]() -> std::optional<std::string> {
+            if (at >= steps.size()) return std::nullopt;
+            return steps[at++];
+        };
+        probe.after = [&](const tools::ScenarioStep& step) {
+            if (step.line != 4 || !step.session) return;
+            auto& sim = const_cast<motion::sim::SimulatedModules&>(step.session->modules());
+            const auto before = sim.readout(4, 0);
+            step.session->program()->modules().callCard(4, motion::Op::FIXED_MOVE, {1, 1000});
+            step.session->loop().advanceTo(step.session->loop().now() + 100);
+            const auto after = sim.readout(4, 0);
+            f.emgHolds = before && after && before->logicPosition == after->logicPosition;
+        };
+        try {
+            tools::runScenarioFeed(probe, out);
+        } catch (const std::exception&) {
+            f.emgHolds = false;
+        }
+    };
     std::size_t next = 0;
     tools::ScenarioFeed feed;
     feed.next = [&]() -> std::optional<std::string> {
@@ -127,6 +153,7 @@ ProgramFeatures probeFeatures() {
         }
     };
     f.inputs = knows("rack 4=E\nstart\ninput 4 0 EMG on\n");
+    if (f.inputs) emgProbe();
     return f;
 }
 
@@ -138,6 +165,7 @@ SoakResult runSoak(const SoakOptions& given) {
         options.operatorOptions.trees[static_cast<std::size_t>(Dlg::Advanced)] &= f.advancedTree;
         options.invariantOptions.treeSync = f.basicTree;
         options.operatorOptions.inputs &= f.inputs;
+        options.invariantOptions.emgHolds = f.emgHolds;
     }
     SoakResult result;
     TempFolder folder;
