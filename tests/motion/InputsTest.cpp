@@ -50,7 +50,9 @@ TEST_P(ForcedInput, LightsItsBitInEachFamilysWordAndClearsAgain) {
         s.registerCard(f, 2);
         ASSERT_TRUE(s.sim.forceInput(2, 1, tc.input, true));
         EXPECT_EQ(s.di(f, 2, Y), f == Family::mcx2MF ? tc.bits2 : tc.bits4);
-        EXPECT_EQ(s.di(f, 2, X), f == Family::mcx2MF ? kRest2 : kRest4);  // other axis unaffected
+        // EMG is the card's; every other input belongs to its axis.
+        const bool cardWide = tc.input == Input::Emg;
+        EXPECT_EQ(s.di(f, 2, X), cardWide ? s.di(f, 2, Y) : f == Family::mcx2MF ? kRest2 : kRest4);
         ASSERT_TRUE(s.sim.forceInput(2, 1, tc.input, false));
         EXPECT_EQ(s.di(f, 2, Y), f == Family::mcx2MF ? kRest2 : kRest4);
     }

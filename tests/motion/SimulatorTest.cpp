@@ -32,9 +32,12 @@ TEST(Simulator, CallsForAnAbsentCardChangeNothing) {
             const SimModule* m = f.sim.module(card);
             ASSERT_NE(m, nullptr);
             EXPECT_EQ(m->registered, card == tc.registeredCard) << card;
-            for (const SimAxis& a : m->axes) {
-                EXPECT_EQ(a.logicPosition, 0) << card;
-                EXPECT_EQ(a.encoderPosition, 0) << card;
+            for (int axis = 0; axis < 4; ++axis) {
+                const auto r = f.sim.readout(card, axis);
+                if (!r) continue;
+                EXPECT_EQ(r->logicPosition, 0) << card;
+                EXPECT_EQ(r->encoderPosition, 0) << card;
+                EXPECT_FALSE(r->busy) << card;
             }
         }
     }
@@ -79,20 +82,6 @@ TEST_P(PerAxis, SetAndGetLogicAndEncoderPositions) {
     EXPECT_EQ(f.ep(fam, 5, U), fourAxes ? 77 : 0);
 }
 
-TEST_P(PerAxis, FixedMoveEndsAtItsTargetAtOnce) {
-    const Family fam = GetParam();
-    SimFixture f;
-    f.registerCard(fam, 3);
-    f.run(fam, Op::SET_LP, {3, X, 100});
-    f.run(fam, Op::FIXED_MOVE, {3, X, 250});
-    f.run(fam, Op::FIXED_MOVE, {3, Y, -40});
-    EXPECT_EQ(f.clock.nowMs(), 0);
-    EXPECT_EQ(f.lp(fam, 3, X), 350);
-    EXPECT_EQ(f.ep(fam, 3, X), 250);
-    EXPECT_EQ(f.lp(fam, 3, Y), -40);
-    EXPECT_EQ(f.ep(fam, 3, Y), -40);
-}
-
 TEST_P(PerAxis, ResetCardZeroesThePositions) {
     const Family fam = GetParam();
     SimFixture f;
@@ -109,59 +98,6 @@ TEST_P(PerAxis, ResetCardZeroesThePositions) {
 
 INSTANTIATE_TEST_SUITE_P(Families, PerAxis, ::testing::Values(Family::mcx2MF, Family::mcx4MF, Family::mcx4H),
                          [](const auto& info) { return std::string(familyPrefix(info.param)).substr(0, 6); });
-
-struct HomeCase {
-    Family family;
-    Op waitOp;
-};
-
-class HomeSearch : public ::testing::TestWithParam<HomeCase> {};
-
-TEST_P(HomeSearch, EndsTwoHundredMillisecondsAfterItStarts) {
-    const HomeCase& tc = GetParam();
-    SimFixture f;
-    f.registerCard(tc.family, 6);
-    f.clock.advanceTo(1000);
-    EXPECT_NE(f.run(tc.family, tc.waitOp, {6, X}) & 0xFF, 0);  // nothing searching yet
-    f.run(tc.family, Op::HOME_START, {6, X | Z});
-    for (std::int64_t t : {1000, 1100, 1199}) {
-        f.clock.advanceTo(t);
-        EXPECT_EQ(f.run(tc.family, tc.waitOp, {6, X}) & 0xFF, 0) << t;
-        EXPECT_EQ(f.run(tc.family, tc.waitOp, {6, X | Z}) & 0xFF, 0) << t;
-        EXPECT_NE(f.run(tc.family, tc.waitOp, {6, Y}) & 0xFF, 0) << t;  // not searching
-    }
-    f.clock.advanceTo(1200);
-    EXPECT_NE(f.run(tc.family, tc.waitOp, {6, X}) & 0xFF, 0);
-    EXPECT_NE(f.run(tc.family, tc.waitOp, {6, X | Z}) & 0xFF, 0);
-}
-
-TEST_P(HomeSearch, ResetCardEndsASearch) {
-    const HomeCase& tc = GetParam();
-    SimFixture f;
-    f.registerCard(tc.family, 6);
-    f.run(tc.family, Op::HOME_START, {6, U});
-    EXPECT_EQ(f.run(tc.family, tc.waitOp, {6, U}) & 0xFF, 0);
-    f.run(tc.family, Op::RESET_CARD, {6});
-    EXPECT_NE(f.run(tc.family, tc.waitOp, {6, U}) & 0xFF, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Families, HomeSearch,
-                         ::testing::Values(HomeCase{Family::mcx4MF, Op::HOME_WAIT}, HomeCase{Family::mcx4H, Op::STOP_WAIT}),
-                         [](const auto& info) { return std::string(opName(info.param.waitOp)); });
-
-TEST(Simulator, AutoHomeReturnsAfterTheSearchTime) {
-    SimFixture f;
-    f.registerCard(Family::mcx2MF, 2);
-    f.clock.advanceTo(50);
-    f.run(Family::mcx2MF, Op::AUTO_HOME, {2, X | Y, 1, 0, 1, 2, 120000, 50000, 3000, 6000});
-    EXPECT_EQ(f.clock.nowMs(), 250);
-}
-
-TEST(Simulator, AutoHomeForAnAbsentCardTakesNoTime) {
-    SimFixture f;
-    f.run(Family::mcx2MF, Op::AUTO_HOME, {2, X, 1, 0, 1, 2, 120000, 50000, 3000, 6000});
-    EXPECT_EQ(f.clock.nowMs(), 0);
-}
 
 TEST(Simulator, WorksBehindTheRecorder) {
     ui::VirtualClock clock;

@@ -1,10 +1,43 @@
 #include "platform/motion/sim/SimulatedModules.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvo::motion::sim {
+
+namespace {
+
+int lowestAxis(std::int64_t mask) {
+    for (int i = 0; i < 4; ++i)
+        if (mask & (1 << i)) return i;
+    return -1;
+}
+
+// Input signal delay of SET_FILTER's second value, in ms.
+constexpr std::array<double, 8> kFilterDelayMs{0.0002, 0.0256, 0.0512, 1.024, 2.048, 4.096, 8.192, 16.384};
+
+// The tenth AUTO_HOME value is the search's time limit in 10 ms units, at most one minute.
+constexpr std::int64_t kAutoHomeUnitMs = 10;
+constexpr std::int64_t kAutoHomeMaxMs = 60'000;
+
+} // namespace
 
 const SimModule* SimulatedModules::module(int card) const {
     if (card < 1 || card > 7) return nullptr;
     return &modules_[static_cast<std::size_t>(card)];
+}
+
+SimModule* SimulatedModules::present(int card) {
+    if (card < 1 || card > 7) return nullptr;
+    SimModule& m = modules_[static_cast<std::size_t>(card)];
+    return m.registered ? &m : nullptr;
+}
+
+Axis* SimulatedModules::axisOf(int card, int axis) {
+    SimModule* m = present(card);
+    if (!m || axis < 0 || axis >= axisCount(m->family)) return nullptr;
+    advance(*m, now());
+    return &m->axes[static_cast<std::size_t>(axis)];
 }
 
 template <class F>
@@ -13,184 +46,341 @@ void SimulatedModules::forAxes(SimModule& m, std::int64_t mask, F f) {
         if (mask & (1 << i)) f(m.axes[static_cast<std::size_t>(i)]);
 }
 
+void SimulatedModules::advance(SimModule& m, double t) {
+    for (Axis& x : m.axes) x.advance(t);
+    Interpolation& ip = m.interpolation;
+    if (!ip.active()) return;
+    const double end = ip.endTime();
+    const double tt = std::min(t, end);
+    const auto pos = ip.positions(tt);
+    std::uint16_t cause = 0;
+    for (int k = 0; k < ip.count(); ++k) {
+        Axis& x = m.axes[static_cast<std::size_t>(ip.axis(k))];
+        x.setExternalPosition(pos[static_cast<std::size_t>(k)]);
+        const int dir = ip.direction(k, tt);
+        if (dir != 0) cause |= x.blockedToward(dir) & static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+    }
+    if (cause || t >= end) {
+        ip.end();
+        for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause);
+        return;
+    }
+    for (int k = 0; k < ip.count(); ++k)
+        m.axes[static_cast<std::size_t>(ip.axis(k))].setExternalSpeed(k == 0 ? ip.speed(tt) : ip.axisSpeed(k, tt));
+}
+
 bool SimulatedModules::forceInput(int card, int axis, Input input, bool on) {
     if (card < 1 || card > 7 || axis < 0 || axis > 3) return false;
-    const SimModule& m = modules_[static_cast<std::size_t>(card)];
-    if (m.registered && axis >= axisCount(m.family)) return false;
-    machines_[static_cast<std::size_t>(card)][static_cast<std::size_t>(axis)].forced[static_cast<std::size_t>(input)] = on;
+    SimModule& m = modules_[static_cast<std::size_t>(card)];
+    const int count = m.registered ? axisCount(m.family) : 4;
+    if (axis >= count) return false;
+    advance(m, now());
+    if (input == Input::Emg) {
+        for (int i = 0; i < count; ++i) m.axes[static_cast<std::size_t>(i)].force(input, on);
+    } else {
+        m.axes[static_cast<std::size_t>(axis)].force(input, on);
+    }
+    advance(m, now());
+    return true;
+}
+
+bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
+    Axis* x = axisOf(card, axis);
+    if (!x) return false;
+    x->turnWheel(detents);
     return true;
 }
 
 void SimulatedModules::setSensors(int card, int axis, const AxisSensors& sensors) {
     if (card < 1 || card > 7 || axis < 0 || axis > 3) return;
-    machines_[static_cast<std::size_t>(card)][static_cast<std::size_t>(axis)].sensors = sensors;
+    modules_[static_cast<std::size_t>(card)].axes[static_cast<std::size_t>(axis)].machine().sensors = sensors;
 }
 
 std::optional<SimulatedModules::Readout> SimulatedModules::readout(int card, int axis) {
-    if (card < 1 || card > 7 || axis < 0 || axis > 3) return std::nullopt;
-    const SimModule& m = modules_[static_cast<std::size_t>(card)];
-    if (!m.registered || axis >= axisCount(m.family)) return std::nullopt;
-    const SimAxis& x = m.axes[static_cast<std::size_t>(axis)];
+    Axis* x = axisOf(card, axis);
+    if (!x) return std::nullopt;
     Readout r;
-    r.logicPosition = x.logicPosition;
-    r.encoderPosition = x.encoderPosition;
-    r.servoOn = x.servoOn;
+    r.logicPosition = x->logicPosition();
+    r.encoderPosition = x->encoderPosition();
+    r.speed = x->currentSpeed();
+    r.busy = x->busy();
+    r.servoOn = x->servoOn();
     return r;
 }
 
-ActiveSignals SimulatedModules::signals(int card, int axis) const {
-    ActiveSignals s;
-    if (card < 1 || card > 7 || axis < 0 || axis > 3) return s;
-    const SimModule& m = modules_[static_cast<std::size_t>(card)];
-    if (!m.registered || axis >= axisCount(m.family)) return s;
-    const SimAxis& x = m.axes[static_cast<std::size_t>(axis)];
-    const AxisMachine& mc = machines_[static_cast<std::size_t>(card)][static_cast<std::size_t>(axis)];
-    const std::int64_t p = mc.position;
-    for (int i = 0; i < kInputCount; ++i) {
-        const auto in = static_cast<Input>(i);
-        bool actuated = mc.forced[static_cast<std::size_t>(i)];
-        switch (in) {
-        case Input::LimitPlus: actuated = actuated || mc.sensors.limitPlus.contains(p); break;
-        case Input::LimitMinus: actuated = actuated || mc.sensors.limitMinus.contains(p); break;
-        case Input::NearHome: actuated = actuated || mc.sensors.nearHome.contains(p); break;
-        case Input::Home: actuated = actuated || mc.sensors.home.contains(p); break;
-        case Input::Index:
-            actuated = actuated || mc.sensors.indexContains(p);
-            break;
-        case Input::InPosition: actuated = actuated || x.servoOn; break;
-        default: break;
+ActiveSignals SimulatedModules::signals(int card, int axis) {
+    Axis* x = axisOf(card, axis);
+    return x ? x->signals() : ActiveSignals{};
+}
+
+std::int32_t SimulatedModules::autoHome(SimModule& m, const CallArgs& a) {
+    const double t0 = now();
+    bool any = false;
+    forAxes(m, a[1], [&](Axis& x) {
+        AxisSettings& s = x.settings();
+        s.homeCodes = {static_cast<int>(a[2]), static_cast<int>(a[3]), static_cast<int>(a[4]), static_cast<int>(a[5])};
+        s.homeOffset = a[6];
+        if (x.startHomeSearch(static_cast<double>(a[7]), static_cast<double>(a[8]))) any = true;
+    });
+    if (!any) return 0;
+    const std::int64_t limitMs = std::clamp<std::int64_t>(a[9] * kAutoHomeUnitMs, kAutoHomeUnitMs, kAutoHomeMaxMs);
+    // Look ahead on copies to learn when the searches end; then let that much time pass.
+    double endAt = t0;
+    bool ended = true;
+    forAxes(m, a[1], [&](Axis& x) {
+        if (!x.searching()) return;
+        Axis ahead = x;
+        ahead.advance(t0 + static_cast<double>(limitMs));
+        if (ahead.searching()) ended = false;
+        else endAt = std::max(endAt, ahead.searchEndedAt());
+    });
+    const double waitMs = ended ? std::ceil(endAt - t0) : static_cast<double>(limitMs);
+    if (waitMs > 0) clock_.pause(static_cast<int>(waitMs));
+    advance(m, t0 + waitMs);
+    bool allFound = true;
+    forAxes(m, a[1], [&](Axis& x) {
+        if (x.searching()) {
+            x.stopAtOnce(err::kHomeSearch);
+            allFound = false;
         }
-        const std::uint8_t wired = mc.sensors.actuatedLevel[static_cast<std::size_t>(i)];
-        const std::uint8_t level = actuated ? wired : static_cast<std::uint8_t>(1 - wired);
-        s.active[static_cast<std::size_t>(i)] = level == x.activeLevel[static_cast<std::size_t>(i)];
-    }
-    return s;
+        if (x.errorCode() & err::kHomeSearch) allFound = false;
+    });
+    return allFound ? 1 : 0;
 }
 
-void SimulatedModules::moveAssigned(int card, SimModule& m, std::initializer_list<std::int64_t> deltas) {
-    std::size_t k = 0;
-    for (std::int64_t d : deltas) {
-        if (k >= m.assigned.size()) break;
-        const int axis = m.assigned[k++];
-        if (axis < 0 || axis >= axisCount(m.family)) continue;
-        auto& a = m.axes[static_cast<std::size_t>(axis)];
-        a.logicPosition = static_cast<std::int32_t>(a.logicPosition + d);
-        if (a.servoOn) a.encoderPosition = static_cast<std::int32_t>(a.encoderPosition + d);
-        machines_[static_cast<std::size_t>(card)][static_cast<std::size_t>(axis)].position += d;
+std::int32_t SimulatedModules::startInterpolation(SimModule& m, Op op, const CallArgs& a) {
+    if (m.interpolation.active()) return 0;
+    const int count = op == Op::LINE_3D ? 3 : 2;
+    std::array<int, 3> axes{-1, -1, -1};
+    std::array<std::int64_t, 3> start{};
+    for (int k = 0; k < count; ++k) {
+        const int ax = m.assigned[static_cast<std::size_t>(k)];
+        if (ax < 0 || ax >= axisCount(m.family)) return 0;
+        for (int j = 0; j < k; ++j)
+            if (axes[static_cast<std::size_t>(j)] == ax) return 0;
+        const Axis& x = m.axes[static_cast<std::size_t>(ax)];
+        if (x.busy()) return 0;
+        axes[static_cast<std::size_t>(k)] = ax;
+        start[static_cast<std::size_t>(k)] = x.machinePosition();
     }
+    const Axis& first = m.axes[static_cast<std::size_t>(axes[0])];
+    const Rates r = m.vector.rates(first.settings().speedRange);
+    const double t = now();
+    Interpolation& ip = m.interpolation;
+    std::array<std::int64_t, 3> delta{};
+    switch (op) {
+    case Op::LINE_2D:
+    case Op::LINE_3D:
+        for (int k = 0; k < count; ++k) delta[static_cast<std::size_t>(k)] = a[k + 1];
+        for (int k = 0; k < count; ++k) {
+            const std::int64_t d = delta[static_cast<std::size_t>(k)];
+            if (d != 0 && m.axes[static_cast<std::size_t>(axes[static_cast<std::size_t>(k)])].blockedToward(d > 0 ? 1 : -1))
+                return 0;
+        }
+        ip.startLine(r, axes, count, start, delta, t);
+        break;
+    case Op::ARC_CW:
+    case Op::ARC_CCW:
+        if (!ip.startArc(r, axes, start, a[1], a[2], a[3], a[4], op == Op::ARC_CCW, false, t)) return 0;
+        break;
+    default:
+        if (!ip.startArc(r, axes, start, a[1], a[2], 0, 0, op == Op::CIRCLE_CCW, true, t)) return 0;
+        break;
+    }
+    if (!ip.active()) return 1;  // nothing to travel
+    for (int k = 0; k < count; ++k) {
+        Axis& x = m.axes[static_cast<std::size_t>(axes[static_cast<std::size_t>(k)])];
+        if (x.blockedToward(1) & (err::kEmg | err::kAlarm)) {
+            ip.end();
+            return 0;
+        }
+    }
+    for (int k = 0; k < count; ++k) m.axes[static_cast<std::size_t>(axes[static_cast<std::size_t>(k)])].beginExternal();
+    advance(m, t);
+    return 1;
 }
-
-namespace {
-int lowestAxis(std::int64_t mask) {
-    for (int i = 0; i < 4; ++i)
-        if (mask & (1 << i)) return i;
-    return -1;
-}
-} // namespace
 
 std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
     const std::int64_t card = a[0];
     if (card < 1 || card > 7) return 0;
     SimModule& m = modules_[static_cast<std::size_t>(card)];
+    const double t = now();
     if (op == Op::REGISTRATION) {
-        m = SimModule{};
+        if (m.registered && m.family == family) advance(m, t);
         m.registered = true;
         m.family = family;
+        for (Axis& x : m.axes) x.reset(t);
+        m.assigned = {0, 1, 2};
+        m.vector = {};
+        m.interpolation = {};
+        for (Axis& x : m.axes) x.settings().separateDecelJerk = family != Family::mcx2MF;
         return 1;
     }
     // A card that was never registered, or is driven through another family, is not there.
     if (!m.registered || m.family != family) return 0;
+    advance(m, t);
 
-    const std::int64_t now = clock_.nowMs();
+    const std::int64_t mask = a[1];
+    auto each = [&](auto f) {
+        forAxes(m, mask, f);
+        return 1;
+    };
+    auto read = [&](auto f) -> std::int32_t {
+        const int i = lowestAxis(mask);
+        if (i < 0 || i >= axisCount(family)) return 0;
+        return f(m.axes[static_cast<std::size_t>(i)]);
+    };
+    auto speedSetting = [&](auto f) {
+        forAxes(m, mask, [&](Axis& x) {
+            f(x.settings());
+            x.speedChanged();
+        });
+        return 1;
+    };
+
     switch (op) {
     case Op::RESET_CARD:
-        m.axes = {};
-        m.assigned = {0, 1, 2};
-        return 1;
-    case Op::SET_LP:
-        forAxes(m, a[1], [&](SimAxis& x) { x.logicPosition = static_cast<std::int32_t>(a[2]); });
-        return 1;
-    case Op::SET_EP:
-        forAxes(m, a[1], [&](SimAxis& x) { x.encoderPosition = static_cast<std::int32_t>(a[2]); });
-        return 1;
-    case Op::GET_LP:
-    case Op::GET_EP: {
-        const int i = lowestAxis(a[1]);
-        if (i < 0 || i >= axisCount(family)) return 0;
-        const SimAxis& x = m.axes[static_cast<std::size_t>(i)];
-        return op == Op::GET_LP ? x.logicPosition : x.encoderPosition;
-    }
-    case Op::FIXED_MOVE:
-        for (int i = 0; i < axisCount(family); ++i) {
-            if (!(a[1] & (1 << i))) continue;
-            SimAxis& x = m.axes[static_cast<std::size_t>(i)];
-            x.logicPosition = static_cast<std::int32_t>(x.logicPosition + a[2]);
-            if (x.servoOn) x.encoderPosition = static_cast<std::int32_t>(x.encoderPosition + a[2]);
-            machines_[static_cast<std::size_t>(card)][static_cast<std::size_t>(i)].position += a[2];
+        m.interpolation = {};
+        for (Axis& x : m.axes) {
+            x.reset(t);
+            x.settings().separateDecelJerk = family != Family::mcx2MF;
         }
+        m.assigned = {0, 1, 2};
+        m.vector = {};
         return 1;
-    case Op::SERVO_ON:
-    case Op::SERVO_OFF:
-        forAxes(m, a[1], [&](SimAxis& x) { x.servoOn = op == Op::SERVO_ON; });
-        return 1;
+    case Op::SET_PULSE_MODE: return a[2] <= 5 ? 1 : 0;  // the pulse form does not change the motion
     case Op::SET_HLMT:
-        forAxes(m, a[1], [&](SimAxis& x) {
-            x.activeLevel[static_cast<std::size_t>(Input::LimitPlus)] = a[2] ? 1 : 0;
-            x.activeLevel[static_cast<std::size_t>(Input::LimitMinus)] = a[3] ? 1 : 0;
+        return each([&](Axis& x) {
+            x.settings().activeLevel[static_cast<std::size_t>(Input::LimitPlus)] = a[2] ? 1 : 0;
+            x.settings().activeLevel[static_cast<std::size_t>(Input::LimitMinus)] = a[3] ? 1 : 0;
         });
-        return 1;
     case Op::SET_HOME_EDGE:
-        forAxes(m, a[1], [&](SimAxis& x) { x.activeLevel[static_cast<std::size_t>(Input::Home)] = a[2] ? 1 : 0; });
-        return 1;
+        return each([&](Axis& x) { x.settings().activeLevel[static_cast<std::size_t>(Input::Home)] = a[2] ? 1 : 0; });
     case Op::SET_NHOME:
-        forAxes(m, a[1], [&](SimAxis& x) { x.activeLevel[static_cast<std::size_t>(Input::NearHome)] = a[2] ? 1 : 0; });
-        return 1;
+        return each([&](Axis& x) { x.settings().activeLevel[static_cast<std::size_t>(Input::NearHome)] = a[2] ? 1 : 0; });
     case Op::SET_ENCODER:
-        forAxes(m, a[1], [&](SimAxis& x) { x.activeLevel[static_cast<std::size_t>(Input::Index)] = a[4] ? 1 : 0; });
-        return 1;
+        return each([&](Axis& x) {
+            x.setEncoder(static_cast<int>(a[2]), static_cast<int>(a[3]));
+            x.settings().activeLevel[static_cast<std::size_t>(Input::Index)] = a[4] ? 1 : 0;
+        });
     case Op::SET_ALARM:
-        forAxes(m, a[1], [&](SimAxis& x) {
-            x.alarmEnabled = a[2] != 0;
-            x.activeLevel[static_cast<std::size_t>(Input::Alarm)] = a[3] ? 1 : 0;
+        return each([&](Axis& x) {
+            x.settings().alarmEnabled = a[2] != 0;
+            x.settings().activeLevel[static_cast<std::size_t>(Input::Alarm)] = a[3] ? 1 : 0;
+            if (x.settings().alarmEnabled && x.signals()[Input::Alarm] && x.busy()) x.stopAtOnce(err::kAlarm);
         });
-        return 1;
     case Op::SET_INPOS:
-        forAxes(m, a[1], [&](SimAxis& x) {
-            x.inPositionEnabled = a[2] != 0;
-            x.activeLevel[static_cast<std::size_t>(Input::InPosition)] = a[3] ? 1 : 0;
+        return each([&](Axis& x) {
+            x.settings().inPositionEnabled = a[2] != 0;
+            x.settings().activeLevel[static_cast<std::size_t>(Input::InPosition)] = a[3] ? 1 : 0;
         });
-        return 1;
-    case Op::GET_DI_ALL:
-    case Op::GET_ERROR_CODE: {
-        const int i = lowestAxis(a[1]);
-        if (i < 0 || i >= axisCount(family)) return 0;
-        if (op == Op::GET_ERROR_CODE) return 0;
-        return statusWord(family, signals(static_cast<int>(card), i));
+    case Op::LIMITSTOP_MODE: return each([&](Axis& x) { x.settings().limitDecelerates = a[2] != 0; });
+    case Op::SET_FILTER:
+        return each([&](Axis& x) {
+            x.settings().filterGroups = static_cast<std::uint16_t>(a[2]);
+            const std::int64_t i = a[3];
+            x.settings().filterDelayMs = i >= 0 && i < 8 ? kFilterDelayMs[static_cast<std::size_t>(i)] : 0;
+        });
+    case Op::SET_MAX_V:
+        if (a[2] < 1) return 0;  // refused: the speed range stays
+        return speedSetting([&](AxisSettings& s) { s.speedRange = a[2]; });
+    case Op::VRING_ENABLE:
+        if (a[2] < 1) return 0;
+        return each([&](Axis& x) { x.setRing(a[2]); });
+    case Op::VRING_DISABLE: return each([&](Axis& x) { x.setRing(std::nullopt); });
+    case Op::SET_SV: return speedSetting([&](AxisSettings& s) { s.startSpeed = a[2]; });
+    case Op::SET_V: return speedSetting([&](AxisSettings& s) { s.driveSpeed = a[2]; });
+    case Op::SET_A: return speedSetting([&](AxisSettings& s) { s.acceleration = a[2]; });
+    case Op::SET_D: return speedSetting([&](AxisSettings& s) { s.deceleration = a[2]; });
+    case Op::SET_K: return speedSetting([&](AxisSettings& s) { s.jerk = a[2]; });
+    case Op::SET_L: return speedSetting([&](AxisSettings& s) { s.decelJerk = a[2]; });
+    case Op::SET_AO: return speedSetting([&](AxisSettings& s) { s.offsetPulses = a[2]; });
+    case Op::SET_HV: return each([&](Axis& x) { x.settings().homeSpeed = a[2]; });
+    case Op::NORMAL_SPEED:
+        if (a[2] < 0 || a[2] > 3) return 0;
+        return each([&](Axis& x) { x.settings().speedMode = static_cast<int>(a[2]); });
+    case Op::AVTRI_ENABLE:
+    case Op::AVTRI_DISABLE:
+        return speedSetting([&](AxisSettings& s) { s.trianglePrevention = op == Op::AVTRI_ENABLE; });
+    case Op::SET_LP: return each([&](Axis& x) { x.setLogicPosition(a[2]); });
+    case Op::SET_EP: return each([&](Axis& x) { x.setEncoderPosition(a[2]); });
+    case Op::SERVO_ON:
+    case Op::SERVO_OFF: return each([&](Axis& x) { x.setServo(op == Op::SERVO_ON); });
+    case Op::FIXED_MOVE: {
+        bool ok = false;
+        forAxes(m, mask, [&](Axis& x) { ok = x.fixedMove(a[2]) || ok; });
+        return ok ? 1 : 0;
     }
-    case Op::HOME_START:
-        forAxes(m, a[1], [&](SimAxis& x) { x.homeEndsAt = now + kHomeSearchMs; });
+    case Op::CONTINUE_MOVE: {
+        bool ok = false;
+        forAxes(m, mask, [&](Axis& x) { ok = x.continuousMove(a[2]) || ok; });
+        return ok ? 1 : 0;
+    }
+    case Op::EXD_MP: return each([&](Axis& x) { x.setPulser(a[2]); });
+    case Op::EXD_DISABLE: return each([&](Axis& x) { x.setPulser(std::nullopt); });
+    case Op::STOP_SLOWLY: {
+        Interpolation& ip = m.interpolation;
+        if (ip.active())
+            for (int k = 0; k < ip.count(); ++k)
+                if (mask & (1 << ip.axis(k))) {
+                    ip.stop(m.vector.rates(m.axes[static_cast<std::size_t>(ip.axis(0))].settings().speedRange), t);
+                    break;
+                }
+        return each([&](Axis& x) { x.stopSlowly(); });
+    }
+    case Op::CLEAR_STOP:
+        for (Axis& x : m.axes) x.clearStop();
         return 1;
-    case Op::HOME_WAIT:
-    case Op::STOP_WAIT: {
-        bool ended = true;
-        forAxes(m, a[1], [&](SimAxis& x) {
-            if (x.homeEndsAt >= 0 && now < x.homeEndsAt) ended = false;
+    case Op::GET_LP: return read([](Axis& x) { return x.logicPosition(); });
+    case Op::GET_EP: return read([](Axis& x) { return x.encoderPosition(); });
+    case Op::GET_CV: return read([](Axis& x) { return x.currentSpeed(); });
+    case Op::GET_DI_ALL: return read([&](Axis& x) -> std::int32_t { return statusWord(family, x.signals()); });
+    case Op::GET_ERROR_CODE: return read([](Axis& x) -> std::int32_t { return x.errorCode(); });
+    case Op::SET_HOME_MODE:
+        return each([&](Axis& x) {
+            x.settings().homeCodes = {static_cast<int>(a[2]), static_cast<int>(a[3]), static_cast<int>(a[4]),
+                                      static_cast<int>(a[5])};
+            x.settings().homeOffset = a[6];
         });
+    case Op::HOME_START: {
+        bool ok = false;
+        forAxes(m, mask, [&](Axis& x) {
+            ok = x.startHomeSearch(static_cast<double>(x.settings().driveSpeed),
+                                   static_cast<double>(x.settings().homeSpeed)) || ok;
+        });
+        return ok ? 1 : 0;
+    }
+    case Op::HOME_WAIT: {
+        bool ended = true;
+        forAxes(m, mask, [&](Axis& x) { ended = ended && !x.searching(); });
         return ended ? 1 : 0;
     }
-    case Op::AUTO_HOME:
-        clock_.pause(kHomeSearchMs);
-        return 1;
+    case Op::STOP_WAIT: {
+        bool ended = true;
+        forAxes(m, mask, [&](Axis& x) { ended = ended && !x.searching() && !x.busy(); });
+        return ended ? 1 : 0;
+    }
+    case Op::AUTO_HOME: return autoHome(m, a);
     case Op::AXIS_ASSIGN:
         for (std::size_t k = 0; k < 3; ++k) m.assigned[k] = lowestAxis(a[static_cast<int>(k) + 1]);
         return 1;
-    case Op::LINE_2D: moveAssigned(static_cast<int>(card), m, {a[1], a[2]}); return 1;
-    case Op::LINE_3D: moveAssigned(static_cast<int>(card), m, {a[1], a[2], a[3]}); return 1;
+    case Op::VECTOR_SPEED:
+        if (a[1] < 0 || a[1] > 11) return 0;
+        m.vector.mode = static_cast<int>(a[1]);
+        return 1;
+    case Op::SET_VSV: m.vector.startSpeed = a[1]; return 1;
+    case Op::SET_VV: m.vector.driveSpeed = a[1]; return 1;
+    case Op::SET_VA: m.vector.acceleration = a[1]; return 1;
+    case Op::SET_VD: m.vector.deceleration = a[1]; return 1;
+    case Op::SET_VK: m.vector.jerk = a[1]; return 1;
+    case Op::SET_VL: m.vector.decelJerk = a[1]; return 1;
+    case Op::SET_VAO: m.vector.offsetPulses = a[1]; return 1;
+    case Op::LINE_2D:
+    case Op::LINE_3D:
     case Op::ARC_CW:
-    case Op::ARC_CCW: moveAssigned(static_cast<int>(card), m, {a[3], a[4]}); return 1;  // ends at its end point
+    case Op::ARC_CCW:
     case Op::CIRCLE_CW:
-    case Op::CIRCLE_CCW: return 1;                             // ends where it started
-    case Op::GET_CV: return 0;
+    case Op::CIRCLE_CCW: return startInterpolation(m, op, a);
     default: return 1;
     }
 }

@@ -1,0 +1,714 @@
+#include "platform/motion/sim/Axis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvo::motion::sim {
+
+namespace {
+
+// A pulse counts once the profile's distance is within this much of it: far below a pulse, above
+// the rounding of distances up to 2^31 pulses.
+constexpr double kEps = 1e-6;
+constexpr std::int64_t kUnbounded = std::int64_t{1} << 62;
+constexpr int kMaxEventsPerInstant = 64;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
+
+std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+// Filter groups by input: 1 EMG, LMT, ORG, SD; 2 INDEX; 4 INP, ALM.
+std::uint16_t filterGroupOf(Input in) {
+    switch (in) {
+    case Input::Index: return 2;
+    case Input::InPosition:
+    case Input::Alarm: return 4;
+    default: return 1;
+    }
+}
+
+std::uint16_t limitBit(int dir) { return dir > 0 ? err::kLimitPlus : err::kLimitMinus; }
+
+} // namespace
+
+void Axis::reset(double nowMs) {
+    advance(nowMs);
+    const std::int64_t p = positionNow();
+    drive_ = Drive::Idle;
+    machine_.position = p;
+    s_ = AxisSettings{};
+    search_ = {};
+    pendingTarget_.reset();
+    latched_ = 0;
+    servoOn_ = true;
+    lpOffset_ = -p;
+    servoOffAccum_ = 0;
+    frozenSource_ = p;
+    epBase_ = 0;
+    srcBase_ = p;
+    speedNow_ = 0;
+    nextAt_ = kForever;
+    next_ = Event::None;
+}
+
+// ---- time ------------------------------------------------------------------------------------
+
+void Axis::advance(double t) {
+    if (t < now_) t = now_;
+    int sameInstant = 0;
+    double lastAt = -1;
+    for (;;) {
+        double forceAt = kForever;
+        std::size_t forceIx = 0;
+        for (std::size_t i = 0; i < pendingForces_.size(); ++i)
+            if (pendingForces_[i].at < forceAt) {
+                forceAt = pendingForces_[i].at;
+                forceIx = i;
+            }
+        const double te = std::min(nextAt_, forceAt);
+        if (te > t) break;
+        now_ = std::max(now_, te);
+        if (now_ == lastAt) {
+            if (++sameInstant > kMaxEventsPerInstant) {  // a search that cannot make progress
+                if (search_.active) searchEnd(err::kHomeSearch);
+                stopAtOnce(0);
+                continue;
+            }
+        } else {
+            sameInstant = 0;
+            lastAt = now_;
+        }
+        if (forceAt <= nextAt_) {
+            const PendingForce f = pendingForces_[forceIx];
+            pendingForces_.erase(pendingForces_.begin() + static_cast<std::ptrdiff_t>(forceIx));
+            machine_.forced[static_cast<std::size_t>(f.input)] = f.on;
+            handle(Event::Forced);
+        } else {
+            handle(next_);
+        }
+    }
+    now_ = t;
+    if (drive_ == Drive::Idle) speedNow_ = 0;
+    if (drive_ == Drive::Move) {
+        const double tau = (now_ - mo_.t0) / 1000;
+        speedNow_ = tau >= mo_.plan.duration() ? 0 : mo_.plan.at(tau).v;
+    }
+}
+
+Axis::Sample Axis::sample(double t) const {
+    if (drive_ != Drive::Move) return {0, 0, 0};
+    const double tau = (t - mo_.t0) / 1000;
+    const Kinematics k = mo_.plan.at(tau);
+    double n = std::floor(mo_.f0 + k.s + kEps);
+    if (n < 0) n = 0;
+    std::int64_t pulses = n >= static_cast<double>(mo_.maxPulses) ? mo_.maxPulses : static_cast<std::int64_t>(n);
+    const bool ended = tau >= mo_.plan.duration();
+    return {pulses, ended ? 0 : k.v, ended ? 0 : k.a};
+}
+
+std::int64_t Axis::positionNow() const {
+    if (drive_ != Drive::Move) return machine_.position;
+    return mo_.m0 + mo_.dir * sample(now_).pulses;
+}
+
+// ---- readouts --------------------------------------------------------------------------------
+
+std::int64_t Axis::logicRaw() const { return lpOffset_ + positionNow(); }
+
+std::int32_t Axis::logicPosition() const {
+    const std::int64_t raw = logicRaw();
+    if (s_.ring) return wrap32(floorMod(raw, *s_.ring));
+    return wrap32(raw);
+}
+
+std::int64_t Axis::encoderSource() const { return servoOn_ ? positionNow() - servoOffAccum_ : frozenSource_; }
+
+std::int32_t Axis::encoderPosition() const {
+    const std::int64_t d = s_.encoderDivision;
+    return wrap32(epBase_ + floorDiv(encoderSource(), d) - floorDiv(srcBase_, d));
+}
+
+std::int32_t Axis::currentSpeed() const {
+    if (drive_ == Drive::Idle) return 0;
+    if (drive_ == Drive::External) return static_cast<std::int32_t>(std::llround(std::min(speedNow_, 2.0e9)));
+    double v = speedNow_;
+    if (mo_.kind != Kind::Search) v = std::max(v, rates().startSpeed);  // while busy, never below SV
+    return static_cast<std::int32_t>(std::llround(std::clamp(v, 1.0, 2.0e9)));
+}
+
+bool Axis::actuatedAt(Input in, std::int64_t p) const {
+    if (machine_.forced[static_cast<std::size_t>(in)]) return true;
+    const AxisSensors& sn = machine_.sensors;
+    switch (in) {
+    case Input::LimitPlus: return sn.limitPlus.contains(p);
+    case Input::LimitMinus: return sn.limitMinus.contains(p);
+    case Input::NearHome: return sn.nearHome.contains(p);
+    case Input::Home: return sn.home.contains(p);
+    case Input::Index: return sn.indexContains(p);
+    case Input::InPosition: return servoOn_ && drive_ == Drive::Idle;
+    default: return false;
+    }
+}
+
+bool Axis::activeAt(Input in, std::int64_t p) const {
+    const std::uint8_t wired = machine_.sensors.actuatedLevel[static_cast<std::size_t>(in)];
+    const std::uint8_t level = actuatedAt(in, p) ? wired : static_cast<std::uint8_t>(1 - wired);
+    return level == s_.activeLevel[static_cast<std::size_t>(in)];
+}
+
+ActiveSignals Axis::signals() const {
+    ActiveSignals s;
+    const std::int64_t p = positionNow();
+    for (int i = 0; i < kInputCount; ++i) s.active[static_cast<std::size_t>(i)] = activeAt(static_cast<Input>(i), p);
+    s.busy = drive_ != Drive::Idle;
+    return s;
+}
+
+std::uint16_t Axis::errorCode() const {
+    std::uint16_t e = latched_;
+    const AxisSensors& sn = machine_.sensors;
+    const std::int64_t lp = logicRaw();
+    if (sn.softLimitPlus && lp >= *sn.softLimitPlus) e |= err::kSoftLimitPlus;
+    if (sn.softLimitMinus && lp <= *sn.softLimitMinus) e |= err::kSoftLimitMinus;
+    return e;
+}
+
+std::uint16_t Axis::blockedToward(int dir) const {
+    std::uint16_t bits = 0;
+    const std::int64_t p = positionNow();
+    if (activeAt(Input::Emg, p)) bits |= err::kEmg;
+    if (s_.alarmEnabled && activeAt(Input::Alarm, p)) bits |= err::kAlarm;
+    if (activeAt(dir > 0 ? Input::LimitPlus : Input::LimitMinus, p)) bits |= limitBit(dir);
+    const AxisSensors& sn = machine_.sensors;
+    const std::int64_t lp = logicRaw();
+    if (dir > 0 && sn.softLimitPlus && lp >= *sn.softLimitPlus) bits |= err::kSoftLimitPlus;
+    if (dir < 0 && sn.softLimitMinus && lp <= *sn.softLimitMinus) bits |= err::kSoftLimitMinus;
+    return bits;
+}
+
+// ---- profiles --------------------------------------------------------------------------------
+
+double Axis::clampDrive(double v) const {
+    return std::clamp(v, 1.0, static_cast<double>(std::max<std::int64_t>(1, s_.speedRange)));
+}
+
+Rates Axis::rates() const {
+    Rates r;
+    const int mode = s_.speedMode;
+    const bool asym = mode == 2 || mode == 3;
+    r.sCurve = mode == 1 || mode == 3;
+    r.driveSpeed = clampDrive(static_cast<double>(s_.driveSpeed));
+    r.startSpeed = std::clamp(static_cast<double>(s_.startSpeed), 1.0, r.driveSpeed);
+    r.acceleration = static_cast<double>(s_.acceleration);
+    r.deceleration = static_cast<double>(asym ? s_.deceleration : s_.acceleration);
+    r.jerkUp = static_cast<double>(s_.jerk);
+    r.jerkDown = static_cast<double>(mode == 3 && s_.separateDecelJerk ? s_.decelJerk : s_.jerk);
+    r.offsetPulses = static_cast<double>(std::max<std::int64_t>(0, s_.offsetPulses));
+    r.trianglePrevention = s_.trianglePrevention;
+    return r;
+}
+
+// ---- motion ----------------------------------------------------------------------------------
+
+void Axis::start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses) {
+    const std::int64_t p = positionNow();
+    drive_ = Drive::Move;
+    mo_.t0 = now_;
+    mo_.dir = dir;
+    mo_.m0 = p;
+    mo_.f0 = 0;
+    mo_.plan = plan;
+    mo_.maxPulses = maxPulses;
+    mo_.kind = kind;
+    planNext();
+}
+
+void Axis::rebase(double t, std::int64_t minPulses) {
+    if (drive_ != Drive::Move) return;
+    const double tau = (t - mo_.t0) / 1000;
+    const Kinematics k = mo_.plan.at(tau);
+    std::int64_t n = std::max(sample(t).pulses, std::min(minPulses, mo_.maxPulses));
+    mo_.f0 = std::clamp(mo_.f0 + k.s - static_cast<double>(n), 0.0, 1.0 - kEps);
+    mo_.m0 += mo_.dir * n;
+    if (mo_.maxPulses < kUnbounded) mo_.maxPulses -= n;
+    mo_.t0 = t;
+}
+
+void Axis::finishMotion() {
+    machine_.position = positionNow();
+    drive_ = Drive::Idle;
+    nextAt_ = kForever;
+    next_ = Event::None;
+}
+
+void Axis::planNext() {
+    nextAt_ = kForever;
+    next_ = Event::None;
+    nextPulses_ = -1;
+    if (drive_ != Drive::Move) return;
+    const Plan& pl = mo_.plan;
+    auto timeForPulses = [&](std::int64_t n) {
+        const double need = static_cast<double>(n) - mo_.f0 - kEps;
+        return pl.timeAt(need);
+    };
+    double tEnd = pl.duration();
+    std::int64_t bestPulses = -1;
+    if (mo_.maxPulses < kUnbounded) {
+        const double tCount = mo_.maxPulses <= 0 ? 0 : timeForPulses(mo_.maxPulses);
+        if (tCount <= tEnd) {
+            tEnd = tCount;
+            bestPulses = mo_.maxPulses;
+        }
+    }
+    double best = tEnd;
+    Event ev = Event::End;
+
+    auto consider = [&](std::int64_t n, double delayMs, Event e) {
+        if (n <= 0 || n > mo_.maxPulses) return;
+        const double t = timeForPulses(n);
+        if (t == kForever || t > pl.duration()) return;
+        const double at = t + delayMs / 1000;
+        if (at < best) {
+            best = at;
+            ev = e;
+            bestPulses = delayMs > 0 ? -1 : n;
+        }
+    };
+
+    if (mo_.kind != Kind::Stopping || !s_.limitDecelerates) {
+        const Input lim = mo_.dir > 0 ? Input::LimitPlus : Input::LimitMinus;
+        const double limDelay = (s_.filterGroups & filterGroupOf(lim)) ? s_.filterDelayMs : 0;
+        consider(pulsesUntil(lim, true), limDelay, Event::StopSignal);
+        consider(pulsesUntilSoftLimit(), 0, Event::StopSignal);
+    }
+    if (mo_.kind == Kind::Search && search_.active &&
+        ((search_.phase == Phase::FastApproach && !search_.fastDone) || search_.phase == Phase::Escape ||
+         search_.phase == Phase::SlowApproach)) {
+        const Input in = searchInput();
+        const double d = (s_.filterGroups & filterGroupOf(in)) ? s_.filterDelayMs : 0;
+        consider(pulsesUntil(in, search_.phase != Phase::Escape), d, Event::SearchSignal);
+    }
+    if (best == kForever) return;
+    nextAt_ = std::max(now_, mo_.t0 + best * 1000);
+    next_ = ev;
+    nextPulses_ = bestPulses;
+}
+
+std::int64_t Axis::pulsesUntil(Input in, bool wantActive) const {
+    if (machine_.forced[static_cast<std::size_t>(in)]) return -1;  // held: no change while moving
+    const std::uint8_t wired = machine_.sensors.actuatedLevel[static_cast<std::size_t>(in)];
+    const bool straight = wired == s_.activeLevel[static_cast<std::size_t>(in)];
+    const bool want = straight ? wantActive : !wantActive;  // actuated state wanted
+    const int d = mo_.dir;
+    const std::int64_t p = positionNow();
+    const std::int64_t q1 = p + d;
+    std::int64_t q = 0;
+    const AxisSensors& sn = machine_.sensors;
+    if (in == Input::Index) {
+        if (sn.indexPeriod <= 0) return want ? -1 : 1;
+        const std::int64_t P = sn.indexPeriod;
+        if (want) {
+            q = d > 0 ? q1 + floorMod(sn.indexAt - q1, P) : q1 - floorMod(q1 - sn.indexAt, P);
+        } else {
+            q = sn.indexContains(q1) ? q1 + d : q1;
+        }
+    } else {
+        const SensorSpan* span = nullptr;
+        switch (in) {
+        case Input::LimitPlus: span = &sn.limitPlus; break;
+        case Input::LimitMinus: span = &sn.limitMinus; break;
+        case Input::NearHome: span = &sn.nearHome; break;
+        case Input::Home: span = &sn.home; break;
+        default: return -1;  // EMG, ALM, INP do not change with the position
+        }
+        if (span->empty()) return want ? -1 : 1;
+        const bool inside = span->contains(q1);
+        if (want) {
+            if (inside) q = q1;
+            else if (d > 0 && q1 < span->lo) q = span->lo;
+            else if (d < 0 && q1 > span->hi) q = span->hi;
+            else return -1;
+        } else {
+            if (!inside) q = q1;
+            else if (d > 0) {
+                if (span->hi == kNoEnd) return -1;
+                q = span->hi + 1;
+            } else {
+                if (span->lo == -kNoEnd) return -1;
+                q = span->lo - 1;
+            }
+        }
+    }
+    const std::int64_t n = (q - mo_.m0) * d;
+    return n > 0 ? n : -1;
+}
+
+std::int64_t Axis::pulsesUntilSoftLimit() const {
+    const AxisSensors& sn = machine_.sensors;
+    const std::int64_t lp0 = lpOffset_ + mo_.m0;  // at the plan's start
+    const std::int64_t lp = logicRaw();
+    if (mo_.dir > 0 && sn.softLimitPlus && lp < *sn.softLimitPlus) return *sn.softLimitPlus - lp0;
+    if (mo_.dir < 0 && sn.softLimitMinus && lp > *sn.softLimitMinus) return lp0 - *sn.softLimitMinus;
+    return -1;
+}
+
+void Axis::stopFor(std::uint16_t cause, bool decelerate, std::int64_t minPulses) {
+    latched_ |= static_cast<std::uint16_t>(cause & ~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+    pendingTarget_.reset();
+    if (drive_ != Drive::Move) return;
+    const double tau = (now_ - mo_.t0) / 1000;
+    const bool ended = tau >= mo_.plan.duration();
+    const Kinematics k = mo_.plan.at(tau);
+    rebase(now_, minPulses);
+    if (decelerate) {
+        mo_.plan = planStop(rates(), ended ? 0 : k.v, ended ? 0 : k.a);
+        mo_.kind = Kind::Stopping;
+        planNext();
+    } else {
+        finishMotion();
+    }
+}
+
+void Axis::handle(Event e) {
+    switch (e) {
+    case Event::None: nextAt_ = kForever; return;
+    case Event::End: {
+        if (drive_ == Drive::Move) {
+            rebase(now_, nextPulses_ > 0 ? nextPulses_ : 0);  // a fixed move ends on its count
+        }
+        const Kind kind = mo_.kind;
+        finishMotion();
+        if (kind == Kind::Search && search_.active) {
+            if (search_.phase == Phase::Offset) searchNextStep();
+            else searchPhase(Phase::SlowApproach);  // after the fast approach's deceleration
+            return;
+        }
+        if (pendingTarget_) {
+            const std::int64_t t = *pendingTarget_;
+            pendingTarget_.reset();
+            fixedTo(t, Kind::Fixed);
+        }
+        return;
+    }
+    case Event::StopSignal: {
+        const std::int64_t at = nextPulses_;
+        const bool wasSearch = mo_.kind == Kind::Search && search_.active;
+        // The signal as it is at the pulse where it switched.
+        const std::int64_t p = mo_.m0 + mo_.dir * std::max<std::int64_t>(at, sample(now_).pulses);
+        std::uint16_t bits = 0;
+        if (activeAt(mo_.dir > 0 ? Input::LimitPlus : Input::LimitMinus, p)) bits |= limitBit(mo_.dir);
+        stopFor(bits, s_.limitDecelerates, at);
+        if (wasSearch) searchEnd(err::kHomeSearch);
+        return;
+    }
+    case Event::SearchSignal: {
+        const double tau = (now_ - mo_.t0) / 1000;
+        const Kinematics k = mo_.plan.at(tau);
+        rebase(now_, nextPulses_);
+        if (search_.phase == Phase::FastApproach) {
+            search_.fastDone = true;
+            Rates r = rates();
+            r.driveSpeed = clampDrive(search_.fast);
+            r.startSpeed = std::min(r.startSpeed, r.driveSpeed);
+            mo_.plan = planStop(r, k.v, k.a);
+            planNext();
+        } else if (search_.phase == Phase::Escape) {
+            finishMotion();
+            searchPhase(Phase::SlowApproach);
+        } else {
+            finishMotion();
+            searchNextStep();
+        }
+        return;
+    }
+    case Event::Forced: {
+        if (drive_ == Drive::Move) {
+            const std::uint16_t bits = blockedToward(mo_.dir);
+            const std::uint16_t hard = bits & (err::kEmg | err::kAlarm);
+            const std::uint16_t lim = bits & limitBit(mo_.dir);
+            const bool wasSearch = mo_.kind == Kind::Search && search_.active;
+            if (hard) {
+                stopFor(bits, false);
+                if (wasSearch) searchEnd(err::kHomeSearch);
+                return;
+            }
+            if (lim && mo_.kind != Kind::Stopping) {
+                stopFor(lim, s_.limitDecelerates);
+                if (wasSearch) searchEnd(err::kHomeSearch);
+                return;
+            }
+            if (wasSearch && mo_.kind == Kind::Search) {
+                const bool want = search_.phase != Phase::Escape;
+                const bool fastPending = search_.phase == Phase::FastApproach && !search_.fastDone;
+                if ((fastPending || search_.phase != Phase::FastApproach) && search_.phase != Phase::Offset &&
+                    activeAt(searchInput(), positionNow()) == want) {
+                    nextPulses_ = 0;
+                    handle(Event::SearchSignal);
+                    return;
+                }
+            }
+            planNext();
+        }
+        return;
+    }
+    }
+}
+
+bool Axis::fixedTo(std::int64_t targetPos, Kind kind) {
+    const std::int64_t p = positionNow();
+    const std::int64_t delta = targetPos - p;
+    target_ = targetPos;
+    if (drive_ == Drive::Move) {
+        const int dir = mo_.dir;
+        if (delta * dir > 0) {
+            const double tau = (now_ - mo_.t0) / 1000;
+            const Kinematics k = mo_.plan.at(tau);
+            rebase(now_);
+            const std::int64_t remaining = (targetPos - mo_.m0) * dir;
+            if (remaining <= 0) {
+                finishMotion();
+                return true;
+            }
+            mo_.plan = planFixed(rates(), k.v, k.a, static_cast<double>(remaining) - mo_.f0);
+            mo_.maxPulses = remaining;
+            mo_.kind = kind;
+            planNext();
+            return true;
+        }
+        // Behind or the other way: slow down first, then go there.
+        stopSlowly();
+        pendingTarget_ = targetPos;
+        return true;
+    }
+    if (delta == 0) return true;
+    const int dir = delta > 0 ? 1 : -1;
+    if (blockedToward(dir)) {
+        latched_ |= static_cast<std::uint16_t>(blockedToward(dir) & ~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+        return false;
+    }
+    const Rates r = rates();
+    const std::int64_t n = delta * dir;
+    start(kind, dir, planFixed(r, r.startSpeed, 0, static_cast<double>(n)), n);
+    return true;
+}
+
+bool Axis::fixedMove(std::int64_t pulses) {
+    if (search_.active || drive_ == Drive::External) return false;
+    if (drive_ == Drive::Move) {
+        if (mo_.kind == Kind::Stopping) return false;
+        return fixedTo(origin_ + pulses, Kind::Fixed);
+    }
+    latched_ = 0;
+    origin_ = positionNow();
+    return fixedTo(origin_ + pulses, Kind::Fixed);
+}
+
+bool Axis::continuousMove(std::int64_t signedSpeed) {
+    if (search_.active || drive_ == Drive::External || signedSpeed == 0) return false;
+    const int dir = signedSpeed > 0 ? 1 : -1;
+    s_.driveSpeed = signedSpeed > 0 ? signedSpeed : -signedSpeed;
+    if (drive_ == Drive::Move) {
+        if (mo_.dir != dir || mo_.kind == Kind::Stopping) return false;
+        const double tau = (now_ - mo_.t0) / 1000;
+        const Kinematics k = mo_.plan.at(tau);
+        rebase(now_);
+        mo_.plan = planContinuous(rates(), k.v, k.a);
+        mo_.maxPulses = kUnbounded;
+        mo_.kind = Kind::Continuous;
+        pendingTarget_.reset();
+        planNext();
+        return true;
+    }
+    if (blockedToward(dir)) {
+        latched_ |= static_cast<std::uint16_t>(blockedToward(dir) & ~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+        return false;
+    }
+    latched_ = 0;
+    origin_ = positionNow();
+    const Rates r = rates();
+    start(Kind::Continuous, dir, planContinuous(r, r.startSpeed, 0), kUnbounded);
+    return true;
+}
+
+void Axis::speedChanged() {
+    if (drive_ != Drive::Move || mo_.kind == Kind::Stopping) return;
+    if (mo_.kind == Kind::Search && search_.phase != Phase::Offset) return;  // search speeds are its own
+    const double tau = (now_ - mo_.t0) / 1000;
+    if (tau >= mo_.plan.duration()) return;
+    const Kinematics k = mo_.plan.at(tau);
+    rebase(now_);
+    if (mo_.kind == Kind::Continuous) {
+        mo_.plan = planContinuous(rates(), k.v, k.a);
+    } else {
+        Rates r = rates();
+        if (mo_.kind == Kind::Search) r.driveSpeed = clampDrive(search_.fast);
+        mo_.plan = planFixed(r, k.v, k.a, static_cast<double>(mo_.maxPulses) - mo_.f0);
+    }
+    planNext();
+}
+
+void Axis::stopSlowly() {
+    pendingTarget_.reset();
+    if (search_.active) searchEnd(0);
+    if (drive_ != Drive::Move || mo_.kind == Kind::Stopping) return;
+    const double tau = (now_ - mo_.t0) / 1000;
+    const bool ended = tau >= mo_.plan.duration();
+    const Kinematics k = mo_.plan.at(tau);
+    rebase(now_);
+    mo_.plan = planStop(rates(), ended ? 0 : k.v, ended ? 0 : k.a);
+    mo_.kind = Kind::Stopping;
+    planNext();
+}
+
+void Axis::stopAtOnce(std::uint16_t cause) {
+    pendingTarget_.reset();
+    if (search_.active) searchEnd(cause ? err::kHomeSearch : 0);
+    latched_ |= cause;
+    if (drive_ == Drive::Move) finishMotion();
+}
+
+void Axis::turnWheel(std::int64_t detents) {
+    if (!s_.pulserPulses || detents == 0 || search_.active || drive_ == Drive::External) return;
+    const std::int64_t step = detents * *s_.pulserPulses;
+    if (drive_ == Drive::Move && mo_.kind == Kind::Fixed) {
+        fixedTo(target_ + step, Kind::Fixed);
+        return;
+    }
+    if (drive_ == Drive::Move) return;
+    latched_ = 0;
+    origin_ = positionNow();
+    fixedTo(origin_ + step, Kind::Fixed);
+}
+
+// ---- counters and settings -------------------------------------------------------------------
+
+void Axis::setLogicPosition(std::int64_t v) { lpOffset_ = v - positionNow(); }
+
+void Axis::setEncoderPosition(std::int64_t v) {
+    epBase_ = v;
+    srcBase_ = encoderSource();
+}
+
+void Axis::setEncoder(int mode, int division) {
+    const std::int64_t d = s_.encoderDivision;
+    epBase_ = epBase_ + floorDiv(encoderSource(), d) - floorDiv(srcBase_, d);
+    srcBase_ = encoderSource();
+    s_.encoderDivision = mode == 1 ? 1 : division == 1 ? 2 : division == 2 ? 4 : 1;
+}
+
+void Axis::setServo(bool on) {
+    if (on == servoOn_) return;
+    if (on) servoOffAccum_ = positionNow() - frozenSource_;
+    else frozenSource_ = positionNow() - servoOffAccum_;
+    servoOn_ = on;
+}
+
+void Axis::setRing(std::optional<std::int64_t> ring) { s_.ring = ring; }
+
+void Axis::force(Input input, bool on) {
+    const double delay = (s_.filterGroups & filterGroupOf(input)) ? s_.filterDelayMs : 0;
+    if (delay > 0) {
+        pendingForces_.push_back({now_ + delay, input, on});
+        return;
+    }
+    machine_.forced[static_cast<std::size_t>(input)] = on;
+    handle(Event::Forced);
+}
+
+void Axis::beginExternal() {
+    if (drive_ == Drive::Move) finishMotion();
+    drive_ = Drive::External;
+    latched_ = 0;
+}
+
+void Axis::endExternal(std::uint16_t cause) {
+    if (drive_ != Drive::External) return;
+    drive_ = Drive::Idle;
+    latched_ |= cause;
+    speedNow_ = 0;
+}
+
+// ---- home search -----------------------------------------------------------------------------
+
+Input Axis::searchInput() const {
+    return search_.step == 0 ? Input::NearHome : search_.step == 1 ? Input::Home : Input::Index;
+}
+
+int Axis::searchDir() const { return s_.homeCodes[static_cast<std::size_t>(search_.step)] == 1 ? 1 : -1; }
+
+bool Axis::startHomeSearch(double fastSpeed, double slowSpeed) {
+    if (drive_ != Drive::Idle) return false;
+    latched_ = 0;
+    search_ = {};
+    search_.active = true;
+    search_.step = -1;
+    search_.fast = std::max(1.0, fastSpeed);
+    search_.slow = std::max(1.0, slowSpeed);
+    searchNextStep();
+    return true;
+}
+
+void Axis::searchNextStep() {
+    for (;;) {
+        ++search_.step;
+        if (search_.step >= 4) {
+            searchEnd(0);
+            return;
+        }
+        const int code = s_.homeCodes[static_cast<std::size_t>(search_.step)];
+        if (code != 1 && code != 2) continue;
+        if (search_.step == 3) {
+            if (s_.homeOffset <= 0) continue;
+            const int dir = searchDir();
+            if (std::uint16_t b = blockedToward(dir)) {
+                latched_ |= static_cast<std::uint16_t>(b & ~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+                searchEnd(err::kHomeSearch);
+                return;
+            }
+            search_.phase = Phase::Offset;
+            Rates r = rates();
+            r.driveSpeed = clampDrive(search_.fast);
+            r.startSpeed = std::min(r.startSpeed, r.driveSpeed);
+            start(Kind::Search, dir, planFixed(r, r.startSpeed, 0, static_cast<double>(s_.homeOffset)), s_.homeOffset);
+            return;
+        }
+        searchPhase(search_.step == 0 ? Phase::FastApproach : Phase::SlowApproach);
+        return;
+    }
+}
+
+void Axis::searchPhase(Phase ph) {
+    const Input in = searchInput();
+    const int d = searchDir();
+    const bool activeNow = activeAt(in, positionNow());
+    if (ph != Phase::Escape && activeNow) ph = Phase::Escape;
+    const int dir = ph == Phase::Escape ? -d : d;
+    if (std::uint16_t b = blockedToward(dir)) {
+        latched_ |= static_cast<std::uint16_t>(b & ~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+        searchEnd(err::kHomeSearch);
+        return;
+    }
+    search_.phase = ph;
+    if (ph == Phase::FastApproach) {
+        search_.fastDone = false;
+        Rates r = rates();
+        r.driveSpeed = clampDrive(search_.fast);
+        r.startSpeed = std::min(r.startSpeed, r.driveSpeed);
+        start(Kind::Search, dir, planContinuous(r, r.startSpeed, 0), kUnbounded);
+    } else {
+        start(Kind::Search, dir, planConstant(clampDrive(search_.slow)), kUnbounded);
+    }
+}
+
+void Axis::searchEnd(std::uint16_t error) {
+    latched_ |= error;
+    search_.active = false;
+    searchEndedAt_ = now_;
+}
+
+} // namespace tarvo::motion::sim

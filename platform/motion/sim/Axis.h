@@ -1,0 +1,185 @@
+#pragma once
+// One simulated pulse-train axis: settings, counters, inputs, the running move and home search.
+// Evaluated lazily: a call brings the axis to the clock time it passes (handling the events on
+// the way, each at its exact time) and reads the closed-form profile there.
+#include "platform/motion/sim/Inputs.h"
+#include "platform/motion/sim/Profile.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarvo::motion::sim {
+
+// The settings the library calls make, as the module holds them. Values after RESET_CARD.
+struct AxisSettings {
+    int speedMode = 0;  // NORMAL_SPEED: 0 T sym, 1 S sym, 2 T asym, 3 S asym
+    std::int64_t startSpeed = 1000;
+    std::int64_t driveSpeed = 1000;
+    std::int64_t acceleration = 100'000;
+    std::int64_t deceleration = 100'000;
+    std::int64_t jerk = 1'000'000;
+    std::int64_t decelJerk = 1'000'000;
+    bool separateDecelJerk = true;  // SET_L exists (four-axis); else the jerk serves both sides
+    std::int64_t offsetPulses = 0;
+    std::int64_t speedRange = 2'000'000;  // SET_MAX_V
+    std::int64_t homeSpeed = 1000;        // SET_HV
+    bool trianglePrevention = false;
+    std::array<std::uint8_t, kInputCount> activeLevel{};  // 0 low, 1 high
+    bool alarmEnabled = false;
+    bool inPositionEnabled = false;
+    bool limitDecelerates = false;  // LIMITSTOP_MODE 1
+    std::uint16_t filterGroups = 0;
+    double filterDelayMs = 0;
+    int encoderDivision = 1;
+    std::optional<std::int64_t> ring;  // VRING_ENABLE
+    std::array<int, 4> homeCodes{};    // near home, home, index, offset: 0 skip, 1 +, 2 -
+    std::int64_t homeOffset = 0;
+    std::optional<std::int64_t> pulserPulses;  // EXD_MP: pulses per hand-wheel detent
+};
+
+class Axis {
+public:
+    // The machine outside the module (sensors, forced inputs, position) outlives a reset.
+    struct Machine {
+        AxisSensors sensors;
+        std::int64_t position = 0;  // pulses output since power-on
+        std::array<bool, kInputCount> forced{};
+    };
+
+    Axis() = default;
+
+    void reset(double nowMs);  // RESET_CARD: settings, counters and motion as after power-on
+    AxisSettings& settings() { return s_; }
+    const AxisSettings& settings() const { return s_; }
+    Machine& machine() { return machine_; }
+    const Machine& machineState() const { return machine_; }
+
+    // Brings the axis to time t (ms); times never go back.
+    void advance(double t);
+
+    // Readouts at the time of the last advance.
+    std::int32_t logicPosition() const;
+    std::int32_t encoderPosition() const;
+    std::int32_t currentSpeed() const;
+    bool busy() const { return drive_ != Drive::Idle; }
+    bool searching() const { return search_.active; }
+    bool servoOn() const { return servoOn_; }
+    ActiveSignals signals() const;
+    std::uint16_t errorCode() const;
+    std::int64_t machinePosition() const { return positionNow(); }
+
+    // Commands at the time of the last advance. Moves return false when refused.
+    void setLogicPosition(std::int64_t v);
+    void setEncoderPosition(std::int64_t v);
+    void setEncoder(int mode, int division);
+    void setServo(bool on);
+    void setRing(std::optional<std::int64_t> ring);
+    void speedChanged();  // a speed setting changed: a running move follows it on the fly
+    bool fixedMove(std::int64_t pulses);
+    bool continuousMove(std::int64_t signedSpeed);
+    void stopSlowly();
+    void stopAtOnce(std::uint16_t cause);
+    void clearStop() { latched_ = 0; }
+    bool startHomeSearch(double fastSpeed, double slowSpeed);
+    void setPulser(std::optional<std::int64_t> pulses) { s_.pulserPulses = pulses; }
+    void turnWheel(std::int64_t detents);
+    // The operator actuates or releases an input; takes effect after the input filter's delay.
+    void force(Input input, bool on);
+
+    // Interpolation drives the axis from outside: the module sets the position as it goes.
+    void beginExternal();
+    void setExternalPosition(std::int64_t p) { machine_.position = p; }
+    void setExternalSpeed(double v) { speedNow_ = v; }
+    void endExternal(std::uint16_t cause);
+    bool external() const { return drive_ == Drive::External; }
+    // Whether a stop signal forbids motion in direction dir (+1/-1) now; its error bits.
+    std::uint16_t blockedToward(int dir) const;
+
+    double nowMs() const { return now_; }
+    // When the last home search ended (ms); meaningful once searching() is false.
+    double searchEndedAt() const { return searchEndedAt_; }
+
+private:
+    enum class Drive { Idle, Move, External };
+    enum class Kind { Fixed, Continuous, Stopping, Search };
+    enum class Phase { FastApproach, Escape, SlowApproach, Offset };
+    enum class Event { None, End, StopSignal, SearchSignal, Forced };
+
+    struct Motion {
+        double t0 = 0;  // ms
+        int dir = 1;
+        std::int64_t m0 = 0;
+        double f0 = 0;  // fraction of a pulse already covered at t0
+        Plan plan;
+        std::int64_t maxPulses = 0;  // the move ends after this many pulses
+        Kind kind = Kind::Fixed;
+    };
+    struct Search {
+        bool active = false;
+        int step = 0;
+        Phase phase = Phase::FastApproach;
+        double fast = 0, slow = 0;
+        bool fastDone = false;
+    };
+    struct PendingForce {
+        double at;
+        Input input;
+        bool on;
+    };
+    struct Sample {
+        std::int64_t pulses;
+        double v, a;
+    };
+
+    Rates rates() const;
+    double clampDrive(double v) const;
+    Sample sample(double t) const;
+    std::int64_t positionNow() const;
+    bool actuatedAt(Input in, std::int64_t p) const;
+    bool activeAt(Input in, std::int64_t p) const;
+    std::int64_t logicRaw() const;
+    std::int64_t encoderSource() const;
+
+    void start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses);
+    void rebase(double t, std::int64_t minPulses = 0);
+    void finishMotion();
+    void planNext();
+    void handle(Event e);
+    void stopFor(std::uint16_t cause, bool decelerate, std::int64_t minPulses = 0);
+    // First pulse count (> current) in direction dir at which `in` becomes `wantActive`; -1 none.
+    std::int64_t pulsesUntil(Input in, bool wantActive) const;
+    std::int64_t pulsesUntilSoftLimit() const;
+    bool fixedTo(std::int64_t targetPos, Kind kind);
+
+    void searchNextStep();
+    void searchPhase(Phase ph);
+    void searchEnd(std::uint16_t error);
+    Input searchInput() const;
+    int searchDir() const;
+
+    AxisSettings s_;
+    Machine machine_;
+    double now_ = 0;
+    Drive drive_ = Drive::Idle;
+    Motion mo_;
+    Search search_;
+    std::optional<std::int64_t> pendingTarget_;  // a move that continues once this one has ended
+    std::int64_t origin_ = 0;                    // where the current fixed move started
+    std::int64_t target_ = 0;                    // the current fixed move's end (machine)
+    double nextAt_ = kForever;
+    Event next_ = Event::None;
+    std::int64_t nextPulses_ = -1;  // pulses at which a signal event happens
+    std::vector<PendingForce> pendingForces_;
+    std::uint16_t latched_ = 0;
+    bool servoOn_ = true;
+    std::int64_t lpOffset_ = 0;  // logic position = machine position + offset (before the ring)
+    std::int64_t servoOffAccum_ = 0;
+    std::int64_t frozenSource_ = 0;
+    std::int64_t epBase_ = 0, srcBase_ = 0;
+    double speedNow_ = 0;
+    double searchEndedAt_ = 0;
+};
+
+} // namespace tarvo::motion::sim

@@ -1,0 +1,74 @@
+#pragma once
+// Linear and circular interpolation of up to three axes of a module: one speed profile along the
+// path, and the axes' whole-pulse positions taken from the path at any time.
+#include "platform/motion/sim/Profile.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tarvo::motion::sim {
+
+// The module's vector speed settings (VECTOR_SPEED, SET_VSV ... SET_VAO), after RESET_CARD.
+struct VectorSettings {
+    int mode = 0;
+    std::int64_t startSpeed = 1000;
+    std::int64_t driveSpeed = 1000;
+    std::int64_t acceleration = 100'000;
+    std::int64_t deceleration = 100'000;
+    std::int64_t jerk = 1'000'000;
+    std::int64_t decelJerk = 1'000'000;
+    std::int64_t offsetPulses = 0;
+
+    // The path profile of the mode: constant speed (0, 7), T-curve (1, 3, 5, 6, 8, 10) or
+    // S-curve (2, 4, 9, 11), asymmetric for 3, 4, 6, 10, 11. speedRange caps the drive speed.
+    Rates rates(std::int64_t speedRange) const;
+};
+
+class Interpolation {
+public:
+    bool active() const { return active_; }
+    int count() const { return count_; }
+    int axis(int k) const { return axes_[static_cast<std::size_t>(k)]; }
+
+    // A straight line by `delta` from `start` (count 2 or 3 axes).
+    void startLine(const Rates& r, const std::array<int, 3>& axes, int count, const std::array<std::int64_t, 3>& start,
+                   const std::array<std::int64_t, 3>& delta, double t);
+    // An arc around start + centre to start + end (ccw: counter-clockwise); full: a whole circle.
+    // False when the centre is the start point.
+    bool startArc(const Rates& r, const std::array<int, 3>& axes, const std::array<std::int64_t, 3>& start,
+                  std::int64_t cx, std::int64_t cy, std::int64_t ex, std::int64_t ey, bool ccw, bool full, double t);
+
+    double endTime() const;  // ms
+    // Whole-pulse positions of the axes at time t (the end point once the path is done).
+    std::array<std::int64_t, 3> positions(double t) const;
+    double speed(double t) const;
+    // Speed of axis k along its own direction, and that direction (+1, -1, 0) at time t.
+    double axisSpeed(int k, double t) const;
+    int direction(int k, double t) const;
+    // Decelerates along the path to the start speed and stops there.
+    void stop(const Rates& r, double t);
+    void end() { active_ = false; }
+
+private:
+    double distanceAt(double t) const;
+    std::array<std::int64_t, 3> at(double s) const;
+    std::array<double, 3> unitTangent(double s) const;
+
+    bool active_ = false;
+    bool arc_ = false;
+    bool stopping_ = false;
+    int count_ = 0;
+    std::array<int, 3> axes_{};
+    std::array<std::int64_t, 3> start_{};
+    std::array<std::int64_t, 3> delta_{};  // end point relative to the start
+    double length_ = 0;
+    int major_ = 0;  // line: the axis with the longest travel
+    // Arc: centre relative to the start, radius, start angle, signed sweep.
+    std::int64_t cx_ = 0, cy_ = 0;
+    double radius_ = 0, phi0_ = 0, sweep_ = 0;
+    double t0_ = 0;      // ms
+    double sBase_ = 0;   // distance covered before the current plan
+    Plan plan_;
+};
+
+} // namespace tarvo::motion::sim

@@ -1,0 +1,213 @@
+#include "platform/motion/sim/Profile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvo::motion::sim {
+
+namespace {
+
+double segDistance(const Segment& g, double t) { return g.v0 * t + g.a0 * t * t / 2 + g.j * t * t * t / 6; }
+double segSpeed(const Segment& g, double t) { return g.v0 + g.a0 * t + g.j * t * t / 2; }
+
+struct SideRates {
+    double rate;  // <= 0: at once
+    double jerk;  // <= 0: straight ramp
+};
+
+SideRates side(const Rates& r, bool accelerating) {
+    SideRates s{accelerating ? r.acceleration : r.deceleration, accelerating ? r.jerkUp : r.jerkDown};
+    if (!r.sCurve) s.jerk = 0;
+    return s;
+}
+
+double rampTime(const SideRates& s, double dv) {
+    if (dv <= 0) return 0;
+    if (s.jerk <= 0) return s.rate > 0 ? dv / s.rate : 0;
+    if (s.rate <= 0 || dv <= s.rate * s.rate / s.jerk) return 2 * std::sqrt(dv / s.jerk);
+    return dv / s.rate + s.rate / s.jerk;
+}
+
+// Brings a running acceleration to zero before a new ramp, within the jerk (S-curve); a T-curve
+// changes its acceleration at once. Returns the speed reached.
+double settle(Plan& p, const Rates& r, double v0, double a0) {
+    if (!r.sCurve || a0 == 0) return v0;
+    const double jerk = a0 > 0 ? r.jerkUp : r.jerkDown;
+    if (jerk <= 0) return v0;
+    const double t = std::fabs(a0) / jerk;
+    const double v1 = v0 + a0 * std::fabs(a0) / (2 * jerk);
+    if (v1 <= 0) return v0;
+    p.push(t, v0, a0, a0 > 0 ? -jerk : jerk);
+    return v1;
+}
+
+} // namespace
+
+void Plan::push(double duration, double v0, double a0, double j) {
+    if (count_ == kMaxSegments || !(duration > 0)) return;
+    Segment g;
+    if (count_ > 0) {
+        const Segment& last = segs_[count_ - 1];
+        g.t0 = last.t0 + last.duration;
+        g.s0 = last.s0 + segDistance(last, last.duration);
+    }
+    g.duration = duration;
+    g.v0 = v0;
+    g.a0 = a0;
+    g.j = j;
+    segs_[count_++] = g;
+}
+
+double Plan::duration() const {
+    if (count_ == 0) return 0;
+    const Segment& last = segs_[count_ - 1];
+    return last.t0 + last.duration;
+}
+
+double Plan::distance() const {
+    if (count_ == 0) return 0;
+    const Segment& last = segs_[count_ - 1];
+    if (last.duration == kForever) return kForever;
+    return last.s0 + segDistance(last, last.duration);
+}
+
+Kinematics Plan::at(double t) const {
+    if (count_ == 0) return {};
+    if (t < 0) t = 0;
+    std::size_t i = 0;
+    while (i + 1 < count_ && t >= segs_[i + 1].t0) ++i;
+    const Segment& g = segs_[i];
+    double tau = t - g.t0;
+    if (tau > g.duration) tau = g.duration;
+    Kinematics k;
+    k.s = g.s0 + segDistance(g, tau);
+    k.v = std::max(0.0, segSpeed(g, tau));
+    k.a = g.a0 + g.j * tau;
+    return k;
+}
+
+double Plan::timeAt(double s) const {
+    if (s <= 0) return 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+        const Segment& g = segs_[i];
+        const double need = s - g.s0;
+        if (g.duration == kForever) {
+            if (g.a0 == 0 && g.j == 0) return g.v0 > 0 ? g.t0 + need / g.v0 : kForever;
+            // Not built by the planners; search outwards.
+            double hi = 1;
+            while (segDistance(g, hi) < need && hi < 1e12) hi *= 2;
+            if (segDistance(g, hi) < need) return kForever;
+            double lo = 0;
+            for (int k = 0; k < 200 && hi - lo > 0; ++k) {
+                const double mid = (lo + hi) / 2;
+                if (mid <= lo || mid >= hi) break;
+                (segDistance(g, mid) >= need ? hi : lo) = mid;
+            }
+            return g.t0 + hi;
+        }
+        if (segDistance(g, g.duration) < need) continue;
+        double lo = 0, hi = g.duration;
+        for (int k = 0; k < 200; ++k) {
+            const double mid = (lo + hi) / 2;
+            if (mid <= lo || mid >= hi) break;
+            (segDistance(g, mid) >= need ? hi : lo) = mid;
+        }
+        return g.t0 + hi;
+    }
+    return kForever;
+}
+
+double rampDistance(const Rates& r, double v1, double v2, bool accelerating) {
+    const double t = rampTime(side(r, accelerating), std::fabs(v2 - v1));
+    return (v1 + v2) / 2 * t;
+}
+
+void pushRamp(Plan& p, const Rates& r, double v1, double v2, bool accelerating) {
+    const double dv = std::fabs(v2 - v1);
+    if (dv <= 0) return;
+    const SideRates s = side(r, accelerating);
+    const double sg = v2 > v1 ? 1 : -1;
+    if (s.jerk <= 0) {
+        if (s.rate > 0) p.push(dv / s.rate, v1, sg * s.rate, 0);
+        return;
+    }
+    if (s.rate <= 0 || dv <= s.rate * s.rate / s.jerk) {
+        const double tj = std::sqrt(dv / s.jerk);
+        p.push(tj, v1, 0, sg * s.jerk);
+        p.push(tj, v1 + sg * dv / 2, sg * s.jerk * tj, -sg * s.jerk);
+        return;
+    }
+    const double tj = s.rate / s.jerk;
+    const double dj = s.rate * s.rate / (2 * s.jerk);
+    const double tc = (dv - 2 * dj) / s.rate;
+    p.push(tj, v1, 0, sg * s.jerk);
+    p.push(tc, v1 + sg * dj, sg * s.rate, 0);
+    p.push(tj, v2 - sg * dj, sg * s.rate, -sg * s.jerk);
+}
+
+Plan planFixed(const Rates& r, double v0, double a0, double distance) {
+    Plan p;
+    const double sv = r.startSpeed;
+    const double vd = r.driveSpeed;
+    double v1 = std::max(settle(p, r, v0, a0), sv);
+    const double main = std::max(0.0, distance - p.distance() - std::max(0.0, r.offsetPulses));
+
+    auto both = [&](double vp) { return rampDistance(r, v1, vp, vp >= v1) + rampDistance(r, vp, sv, false); };
+
+    if (v1 >= vd) {
+        const double full = both(vd);
+        if (full <= main) {
+            pushRamp(p, r, v1, vd, false);
+            if (main - full > 0) p.push((main - full) / vd, vd, 0, 0);
+            pushRamp(p, r, vd, sv, false);
+        } else {
+            pushRamp(p, r, v1, sv, false);
+        }
+    } else if (both(v1) > main) {
+        pushRamp(p, r, v1, sv, false);
+    } else {
+        double vp = vd;
+        if (both(vd) > main) {
+            const double target = r.trianglePrevention ? main * 2 / 3 : main;
+            vp = v1;
+            if (both(v1) < target) {
+                double lo = v1, hi = vd;
+                for (int k = 0; k < 200; ++k) {
+                    const double mid = (lo + hi) / 2;
+                    if (mid <= lo || mid >= hi) break;
+                    (both(mid) > target ? hi : lo) = mid;
+                }
+                vp = lo;
+            }
+        }
+        const double cruise = main - both(vp);
+        pushRamp(p, r, v1, vp, true);
+        if (cruise > 0 && vp > 0) p.push(cruise / vp, vp, 0, 0);
+        pushRamp(p, r, vp, sv, false);
+    }
+    p.push(kForever, sv, 0, 0);
+    return p;
+}
+
+Plan planContinuous(const Rates& r, double v0, double a0) {
+    Plan p;
+    const double v1 = std::max(settle(p, r, v0, a0), r.startSpeed);
+    pushRamp(p, r, v1, r.driveSpeed, r.driveSpeed >= v1);
+    p.push(kForever, r.driveSpeed, 0, 0);
+    return p;
+}
+
+Plan planStop(const Rates& r, double v0, double a0) {
+    Plan p;
+    const double v1 = settle(p, r, v0, a0);
+    if (v1 > r.startSpeed) pushRamp(p, r, v1, r.startSpeed, false);
+    return p;
+}
+
+Plan planConstant(double v) {
+    Plan p;
+    p.push(kForever, v, 0, 0);
+    return p;
+}
+
+} // namespace tarvo::motion::sim
