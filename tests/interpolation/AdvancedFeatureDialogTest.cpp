@@ -382,9 +382,10 @@ TEST(AdvancedFeature, ForwardEchoesTheRunAndStartsThePositionRefresh) {
     EXPECT_TRUE(a.positionTimerRunning());
     EXPECT_EQ(a.c(ids::kLogicPosition1).text(), "0");  // not before the first tick
     a.wait(50);
+    EXPECT_EQ(a.calls().size(), 4u);
+    a.wait(20000);  // the line runs at its vector speed; the ticks show where it ended
     EXPECT_EQ(a.c(ids::kLogicPosition1).text(), "10000");
     EXPECT_EQ(a.c(ids::kLogicPosition2).text(), "5000");
-    EXPECT_EQ(a.calls().size(), 4u);
 
     // The icon does what the button does; the new run stands above the first.
     a.dialog().click(ids::kBackwardIcon);
@@ -392,7 +393,7 @@ TEST(AdvancedFeature, ForwardEchoesTheRunAndStartsThePositionRefresh) {
     both.back() = "mcx4H_LINE_2D(3,-10000,-5000)";
     both.insert(both.end(), run.begin(), run.end());
     EXPECT_EQ(a.commandTexts(), both);
-    a.wait(50);
+    a.wait(20000);
     EXPECT_EQ(a.c(ids::kLogicPosition1).text(), "0");
 
     // The refresh goes on, also hidden, until Stop.
@@ -454,7 +455,7 @@ TEST(AdvancedFeature, ClearInLinearThreeDZeroesAndRereadsSixCounters) {
     a.dialog().click(ids::kLinear3D);
     a.dialog().click(ids::kServo);  // the encoders follow with the servo on
     a.dialog().click(ids::kForward);
-    a.wait(50);
+    a.wait(20000);  // until the line has ended
     EXPECT_EQ(a.c(ids::kLogicPosition3).text(), "2000");
     EXPECT_EQ(a.c(ids::kEncoderPosition3).text(), "2000");
     a.dialog().click(ids::kStop);
@@ -469,10 +470,10 @@ TEST(AdvancedFeature, ClearInLinearThreeDZeroesAndRereadsSixCounters) {
 
     // Back in two axes: the third position keeps what it last showed.
     a.dialog().click(ids::kForward);
-    a.wait(50);
+    a.wait(20000);
     a.dialog().click(ids::kLinear2D);
     a.dialog().click(ids::kBackward);
-    a.wait(50);
+    a.wait(20000);
     EXPECT_EQ(a.c(ids::kLogicPosition1).text(), "0");
     EXPECT_EQ(a.c(ids::kLogicPosition3).text(), "2000");
 }
