@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "platform/backplane/RackFile.h"
+#include "platform/motion/sim/RackMachines.h"
 
 namespace tarvo::app {
 
@@ -18,6 +19,7 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
         backplane::RackParse parse = backplane::loadRack(files_.programFolder());
         rackErrors_ = std::move(parse.errors);
         backplane_ = std::make_unique<backplane::SimulatedBackplane>(parse.rack);
+        motion::sim::applyRackMachines(sim_, parse.machines);
     }
 }
 

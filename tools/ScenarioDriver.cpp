@@ -422,6 +422,7 @@ private:
         }
         if (cmd == "print") return doPrint(l);
         if (cmd == "input") return doInput(l);
+        if (cmd == "wheel") return doWheel(l);
         if (cmd == "shot") return doShot(l);
         if (cmd == "fault") return doFault(l);
         if (cmd == "close") return doClose(l);
@@ -668,6 +669,15 @@ private:
         session_->modules().forceInput(slot, axis, *input, state == "on");
     }
 
+    void doWheel(const Line& l) {
+        expectWords(l, 4, 4);
+        const auto [slot, axis] = slotAndAxis(l, l.words[1], l.words[2]);
+        const auto n = parseNumber(l.words[3].text);
+        if (!n || *n < -kMaxDetents || *n > kMaxDetents)
+            fail(l, "\"" + l.words[3].text + "\" is not a number of detents (-1000000 to 1000000)");
+        session_->modules().turnWheel(slot, axis, *n);
+    }
+
     void printAxis(const Line& l) {
         expectWords(l, 4, 4);
         const auto [slot, axis] = slotAndAxis(l, l.words[2], l.words[3]);
@@ -797,6 +807,7 @@ private:
     }
 
     static constexpr long long kMaxWaitMs = 24LL * 3600 * 1000;
+    static constexpr long long kMaxDetents = 1'000'000;
     static constexpr std::size_t kMaxPutSize = 16u << 20;
     static constexpr std::int64_t kMaxWaitAfterEndMs = 10LL * 60 * 1000;
 

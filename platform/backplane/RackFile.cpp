@@ -3,6 +3,8 @@
 #include "platform/files/File.h"
 
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <filesystem>
 #include <optional>
 
@@ -69,6 +71,144 @@ std::optional<unsigned> parseNumber(std::string_view word)
     return value;
 }
 
+constexpr std::int64_t kMaxPosition = 1'000'000'000'000'000;  // 10^15 pulses
+constexpr std::int64_t kOpenLow = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kOpenHigh = std::numeric_limits<std::int64_t>::max();
+
+std::optional<std::int64_t> parsePosition(std::string_view word)
+{
+    bool negative = false;
+    if (!word.empty() && (word[0] == '-' || word[0] == '+')) {
+        negative = word[0] == '-';
+        word.remove_prefix(1);
+    }
+    if (word.empty() || word.size() > 16)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value > kMaxPosition)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<std::uint8_t> parseAxisWord(std::string_view word)
+{
+    if (word.size() != 1)
+        return std::nullopt;
+    switch (word[0]) {
+    case 'X': case 'x': case '0': return 0;
+    case 'Y': case 'y': case '1': return 1;
+    case 'Z': case 'z': case '2': return 2;
+    case 'U': case 'u': case '3': return 3;
+    default: return std::nullopt;
+    }
+}
+
+// `none`, `LO..HI`, or one position: the dog from there to the open end `openUp` says.
+std::optional<SensorRange> parseRange(std::string_view value, bool openUp)
+{
+    if (value == "none")
+        return SensorRange{};
+    if (const auto dots = value.find(".."); dots != std::string_view::npos) {
+        const auto lo = parsePosition(value.substr(0, dots));
+        const auto hi = parsePosition(value.substr(dots + 2));
+        if (!lo || !hi || *lo > *hi)
+            return std::nullopt;
+        return SensorRange{*lo, *hi};
+    }
+    const auto p = parsePosition(value);
+    if (!p)
+        return std::nullopt;
+    return openUp ? SensorRange{*p, kOpenHigh} : SensorRange{kOpenLow, *p};
+}
+
+std::optional<std::uint8_t> parseInputList(std::string_view value)
+{
+    std::uint8_t bits = 0;
+    if (value == "none")
+        return bits;
+    while (!value.empty()) {
+        const auto comma = value.find(',');
+        const std::string_view name = value.substr(0, comma);
+        bool found = false;
+        for (std::size_t i = 0; i < std::size(kRackInputNames); ++i)
+            if (name == kRackInputNames[i]) {
+                bits = static_cast<std::uint8_t>(bits | (1u << i));
+                found = true;
+            }
+        if (!found)
+            return std::nullopt;
+        if (comma == std::string_view::npos)
+            break;
+        value.remove_prefix(comma + 1);
+        if (value.empty())
+            return std::nullopt;
+    }
+    return bits;
+}
+
+// An `axis` line; the text of the first problem, or nothing.
+std::optional<std::string> parseAxisLine(const std::vector<std::string_view>& words, AxisMachineEntry& entry)
+{
+    if (words.size() < 3)
+        return std::string("an axis line needs a slot and an axis");
+    const auto slot = parseNumber(words[1]);
+    if (!slot || *slot < kFirstSlot || *slot > kLastSlot)
+        return "slot " + quoted(words[1]) + " is not 1 to 7";
+    const auto axis = parseAxisWord(words[2]);
+    if (!axis)
+        return quoted(words[2]) + " is not an axis (X, Y, Z, U or 0 to 3)";
+    entry.slot = static_cast<std::uint8_t>(*slot);
+    entry.axis = *axis;
+    for (std::size_t i = 3; i < words.size(); ++i) {
+        const std::string_view w = words[i];
+        const auto eq = w.find('=');
+        if (eq == std::string_view::npos)
+            return quoted(w) + " is not KEY=VALUE";
+        const std::string_view key = w.substr(0, eq);
+        const std::string_view value = w.substr(eq + 1);
+        const std::string bad = "bad value in " + quoted(w);
+        if (key == "lmt+" || key == "lmt-" || key == "nhome" || key == "home") {
+            const auto r = parseRange(value, key == "lmt+");
+            if (!r)
+                return bad;
+            (key == "lmt+" ? entry.limitPlus : key == "lmt-" ? entry.limitMinus
+                             : key == "nhome"  ? entry.nearHome
+                                               : entry.home) = *r;
+        } else if (key == "index") {
+            const auto p = parsePosition(value);
+            if (!p || *p < 0)
+                return bad;
+            entry.indexPeriod = *p;
+        } else if (key == "index-at") {
+            const auto p = parsePosition(value);
+            if (!p)
+                return bad;
+            entry.indexAt = *p;
+        } else if (key == "slmt+" || key == "slmt-") {
+            std::optional<std::int64_t> limit;
+            if (value != "none") {
+                limit = parsePosition(value);
+                if (!limit)
+                    return bad;
+            }
+            (key == "slmt+" ? entry.softLimitPlus : entry.softLimitMinus) = limit;
+        } else if (key == "high") {
+            const auto bits = parseInputList(value);
+            if (!bits)
+                return bad;
+            entry.activeHigh = *bits;
+        } else {
+            return "unknown setting " + quoted(w);
+        }
+    }
+    return std::nullopt;
+}
+
 std::string fileError(std::string_view fileName, std::string_view what)
 {
     std::string text(fileName);
@@ -106,6 +246,15 @@ RackParse parseRackText(std::string_view text, std::string_view fileName)
             result.errors.push_back(std::move(message));
         };
 
+        if (words[0] == "axis") {
+            AxisMachineEntry entry;
+            if (const auto problem = parseAxisLine(words, entry))
+                fail(*problem);
+            else
+                result.machines.push_back(entry);
+            continue;
+        }
+
         const auto slot = parseNumber(words[0]);
         if (!slot) {
             fail(quoted(words[0]) + " is not a slot number (1 to 7)");
@@ -137,8 +286,10 @@ RackParse parseRackText(std::string_view text, std::string_view fileName)
         result.rack[*slot] = *code;
     }
 
-    if (!result.errors.empty())
+    if (!result.errors.empty()) {
         result.rack = defaultRack();
+        result.machines.clear();
+    }
     return result;
 }
 

@@ -47,6 +47,37 @@ TEST(SimulationScenario, BadAxisAndInputLinesNameTheLine) {
     }
 }
 
+// The Basic Operation dialog puts the MCX-4's Y axis under the hand wheel (10000 pulses per
+// detent); turning it moves the axis over virtual time.
+TEST(SimulationScenario, HandWheelMovesAnAxisUnderManualPulser) {
+    const std::string out = run(
+        "start\n"
+        "click main 1000\n"
+        "click config 1007\n"
+        "node basic 1005 \"MCX-4 in Slot:4\" \"Axis_Y\"\n"
+        "click basic 1040\n"
+        "click basic 1065\n"
+        "wheel 4 1 2\n"
+        "print axis 4 1\n"
+        "wait 5000\n"
+        "print axis 4 1\n"
+        "wheel 4 1 -3\n"
+        "wait 5000\n"
+        "print axis 4 1\n");
+    EXPECT_EQ(out,
+              "box caption=\"Information\" text=\"Save all of settings?\" buttons=yesno icon=question answer=yes\n"
+              "axis 4 1 lp=0 ep=0 speed=20000 busy=1 servo=1\n"
+              "axis 4 1 lp=20000 ep=20000 speed=0 busy=0 servo=1\n"
+              "axis 4 1 lp=-10000 ep=-10000 speed=0 busy=0 servo=1\n");
+}
+
+TEST(SimulationScenario, BadWheelLinesNameTheLine) {
+    for (const char* line : {"wheel 4 1", "wheel 4 1 x", "wheel 4 1 1000001", "wheel 3 0 1"}) {
+        SCOPED_TRACE(line);
+        EXPECT_THROW(run(std::string("start\n") + line + "\n"), ScenarioError);
+    }
+}
+
 TEST(SimulationScenario, InputBeforeStartIsAnError) {
     EXPECT_THROW(run("input 4 0 EMG on\n"), ScenarioError);
 }
