@@ -518,12 +518,13 @@ private:
             bytes.assign(static_cast<std::size_t>(*n), 0);
         } else {
             const std::string path = (std::filesystem::path(options_.scenarioFolder) / source).string();
-            std::string text;
-            try {
-                text = readScenarioFile(path);
-            } catch (const std::runtime_error& e) {
-                fail(l, "hex dump " + shownWord(source) + " " + e.what());
-            }
+            // Only a regular file: a FIFO or device in its place must not hang the run.
+            const files::ReadResult r = files::readFile(path, kMaxScenarioSize + 1);
+            if (r.status != files::ReadStatus::Read)
+                fail(l, "hex dump " + shownWord(source) + " cannot be read (" +
+                            (r.error == EINVAL ? "not a regular file" : std::strerror(r.error)) + ")");
+            if (r.bytes.size() > kMaxScenarioSize) fail(l, "hex dump " + shownWord(source) + " is larger than 4 MiB");
+            const std::string text(r.bytes.begin(), r.bytes.end());
             try {
                 bytes = parseHexDump(text);
             } catch (const std::invalid_argument& e) {

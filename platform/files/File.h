@@ -74,7 +74,7 @@ enum class ReadStatus {
 struct ReadResult {
     ReadStatus status = ReadStatus::CannotOpen;
     std::vector<std::uint8_t> bytes;
-    int error = 0;  // errno of the failure
+    int error = 0;  // errno of the failure; EISDIR for a folder, EINVAL for another kind of file
 };
 // Reads up to `limit` bytes of a regular file.
 ReadResult readFile(const std::string& path, std::size_t limit, const Faults& faults = {});

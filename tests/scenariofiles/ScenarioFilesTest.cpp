@@ -101,6 +101,7 @@ TEST(ScenarioFiles, PutWritesZerosOrAHexDumpThatPrintFileShowsAgain) {
 TEST(ScenarioFiles, PutAndPrintFileRefuseBadNamesDumpsAndSizes) {
     TempFolder scenarios;
     scenarios.write("bad.hex", "00 01\n0g\n");
+    ASSERT_EQ(::mkfifo(scenarios.file("fifo.hex").c_str(), 0666), 0);
     const std::pair<std::string, std::string> cases[] = {
         {"put ../x.ini size=1", "line 1: \"../x.ini\" is not a file name of the program folder"},
         {"print file /etc/passwd", "line 1: \"/etc/passwd\" is not a file name of the program folder"},
@@ -108,6 +109,7 @@ TEST(ScenarioFiles, PutAndPrintFileRefuseBadNamesDumpsAndSizes) {
         {"put x.ini size=16777217", "line 1: \"size=16777217\" is not size=N with N from 0 to 16777216"},
         {"put x.ini bad.hex", "line 1: hex dump \"bad.hex\" line 2: \"0g\" is not a byte of two hex digits"},
         {"put x.ini none.hex", "line 1: hex dump \"none.hex\" cannot be read (No such file or directory)"},
+        {"put x.ini fifo.hex", "line 1: hex dump \"fifo.hex\" cannot be read (not a regular file)"},
         {"put x.ini", "line 1: malformed \"put\" line"},
     };
     for (const auto& [line, message] : cases) EXPECT_EQ(failure(line, scenarios.path()), message) << line;
