@@ -295,9 +295,29 @@ void Invariants::noteCall(const std::string& call) {
     }
     if (args.empty() || args[0] < 1 || args[0] > 7) return;
     const auto card = static_cast<std::size_t>(args[0]);
-    if (op == "REGISTRATION" || op == "RESET_CARD") countersSet_[card] = 0xf;
+    if (op == "REGISTRATION" || op == "RESET_CARD") {
+        countersSet_[card] = 0xf;
+        countsApart_[card] = 0;
+        ringOn_[card] = 0;
+        // A reset module holds speeds of its own until the calls give others.
+        const motion::sim::AxisSettings axis;
+        const motion::sim::VectorSettings vector;
+        speedBound_[card] = std::max({speedBound_[card], axis.startSpeed, axis.driveSpeed, axis.homeSpeed,
+                                      vector.startSpeed, vector.driveSpeed});
+    }
     if ((op == "SET_LP" || op == "SET_EP" || op == "SERVO_ON" || op == "SERVO_OFF") && args.size() > 1)
         countersSet_[card] |= static_cast<std::uint8_t>(args[1] & 0xf);
+    if (args.size() > 1) {
+        const auto axes = static_cast<std::uint8_t>(args[1] & 0xf);
+        if (op == "VRING_ENABLE" || op == "VRING_DISABLE" || op == "SET_ENCODER") countersSet_[card] |= axes;
+        if (op == "VRING_ENABLE") ringOn_[card] |= axes;
+        if (op == "VRING_DISABLE") ringOn_[card] &= static_cast<std::uint8_t>(~axes);
+        if (op == "SET_ENCODER" && args.size() > 3) {
+            // AB phase 1/2 and 1/4 count one encoder pulse per two or four.
+            if (args[2] == 0 && args[3] != 0) countsApart_[card] |= axes;
+            else countsApart_[card] &= static_cast<std::uint8_t>(~axes);
+        }
+    }
     if (op == "SET_V" || op == "SET_HV" || op == "SET_MAX_V" || op == "SET_SV" || op == "SET_VV" ||
         op == "SET_VSV" || op == "AUTO_HOME" || op == "EXD_MP")
         for (std::size_t i = 1; i < args.size(); ++i) speedBound_[card] = std::max(speedBound_[card], args[i]);
@@ -323,7 +343,8 @@ void Invariants::checkAxes(app::Session& s) {
             now.servo = r->servoOn;
             now.emg = sim.signals(card, axis)[motion::sim::Input::Emg];
             const std::string where = "card " + std::to_string(card) + " axis " + std::to_string(axis);
-            const bool set = countersSet_[static_cast<std::size_t>(card)] & (1u << axis);
+            const bool set = (countersSet_[static_cast<std::size_t>(card)] | countsApart_[static_cast<std::size_t>(card)] |
+                              ringOn_[static_cast<std::size_t>(card)]) & (1u << axis);
             if (before.known && !set) {
                 // 32-bit counters: both wrap alike.
                 const auto gap = [](const AxisTrack& t) {

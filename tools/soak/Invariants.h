@@ -83,6 +83,9 @@ private:
     std::array<std::array<AxisTrack, 4>, 8> axes_{};
     std::array<std::uint8_t, 8> countersSet_{};  // axes whose counters or servo a call set, by card
     std::array<std::int64_t, 8> speedBound_{};   // the highest speed any call gave the card
+    // Axes whose counters count differently: encoder divided, logic counter wrapping on a ring.
+    std::array<std::uint8_t, 8> countsApart_{};
+    std::array<std::uint8_t, 8> ringOn_{};
     std::uint64_t steps_ = 0;
 };
 
