@@ -1,13 +1,13 @@
 #include "config/ConfigFiles.h"
 
+#include "config/GroupCalls.h"
+
 #include "platform/files/File.h"
 
 #include <algorithm>
 #include <filesystem>
 
 namespace tarvo::config {
-
-using motion::Op;
 
 std::optional<std::string> configFileName(const AppState& state, std::uint8_t slot) {
     const auto family = modules::moduleFamily(slot < state.moduleCodes.size() ? state.moduleCodes[slot] : 0);
@@ -66,26 +66,33 @@ void applyConfiguration(const ConfigTable& table, const modules::ModuleAccess& m
     const auto family = modules::moduleFamily(code);
     if (!family) return;
     const int count = modules::axisCount(code);
+    using G = SettingGroup;
     for (int i = 0; i < count; ++i) {
         const std::int64_t b = std::int64_t{1} << i;
         const AxisConfig r = table.axisRecord(slot, i);
-        auto call = [&](Op op, auto... rest) { modules.callCard(slot, op, {b, std::int64_t{rest}...}); };
-        if (r.pulseModeSet) call(Op::SET_PULSE_MODE, r.pulseMode);
-        if (r.maxVEnabled) call(Op::SET_MAX_V, r.maxV);
-        if (r.limitSet) call(Op::SET_HLMT, r.limitPlusLogic, r.limitMinusLogic);
-        if (r.limitStopModeSet) call(Op::LIMITSTOP_MODE, r.limitStopMode);
-        if (r.nearHomeSet) call(Op::SET_NHOME, r.nearHomeLogic);
-        if (r.homeSet) call(Op::SET_HOME_EDGE, r.homeLogic);
-        if (r.encoderSet) {
-            const EncoderArguments e = encoderArguments(r.encoderChoice, r.zPhaseLogic);
-            call(Op::SET_ENCODER, e.mode, e.division, e.zLogic);
-        }
-        if (*family != modules::ModuleFamily::mcx4H) call(r.servoOn ? Op::SERVO_ON : Op::SERVO_OFF);
-        if (r.alarmEnabled) call(Op::SET_ALARM, r.alarmEnabled, r.alarmLogic);
-        if (r.inpEnabled) call(Op::SET_INPOS, r.inpEnabled, r.inpLogic);
-        if (r.filterSet) call(Op::SET_FILTER, r.filterInputs, r.filterDelay);
-        if (r.vringEnabled) call(Op::VRING_ENABLE, r.vringValue);
-        call(r.avtriEnabled ? Op::AVTRI_ENABLE : Op::AVTRI_DISABLE);
+        auto send = [&](SettingGroup g) {
+            const GroupCall c = groupCall(g, r);
+            switch (c.count) {
+            case 0: modules.callCard(slot, c.op, {b}); break;
+            case 1: modules.callCard(slot, c.op, {b, c.args[0]}); break;
+            case 2: modules.callCard(slot, c.op, {b, c.args[0], c.args[1]}); break;
+            default: modules.callCard(slot, c.op, {b, c.args[0], c.args[1], c.args[2]}); break;
+            }
+        };
+        // In this order, one axis finished before the next.
+        if (r.pulseModeSet) send(G::PulseMode);
+        if (r.maxVEnabled) send(G::MaxSpeed);
+        if (r.limitSet) send(G::HardwareLimit);
+        if (r.limitStopModeSet) send(G::LimitStop);
+        if (r.nearHomeSet) send(G::NearHome);
+        if (r.homeSet) send(G::Home);
+        if (r.encoderSet) send(G::Encoder);
+        if (*family != modules::ModuleFamily::mcx4H) send(G::Servo);
+        if (r.alarmEnabled) send(G::ServoAlarm);
+        if (r.inpEnabled) send(G::InPosition);
+        if (r.filterSet) send(G::InputFilter);
+        if (r.vringEnabled) send(G::RingCounter);
+        send(G::TrianglePrevention);
     }
 }
 
