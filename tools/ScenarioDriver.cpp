@@ -746,6 +746,10 @@ private:
         expectWords(l, 3, 3);
         ui::Dialog& d = dialog(l, l.words[1]);
         if (!options_.shooter) fail(l, "screenshots need the desktop build (Qt)");
+        // A FIFO or device in place of the picture would block the writer: only a regular file.
+        struct stat st {};
+        if (::stat(resolved(l.words[2].text).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            fail(l, "cannot write " + shownWord(l.words[2].text) + ": not a regular file");
         if (!options_.shooter(d, resolved(l.words[2].text))) fail(l, "cannot write " + shownWord(l.words[2].text));
         out_ << "shot " << l.words[1].text << ' ' << quoted(l.words[2].text) << '\n';
     }

@@ -122,6 +122,27 @@ TEST(ScenarioFiles, HexDumpTakesOffsetsAndRefusesWhatIsNoByte) {
         EXPECT_THROW(parseHexDump(bad), std::invalid_argument) << bad;
 }
 
+TEST(ScenarioFiles, ShotIntoAFifoOrFolderStopsTheRunWithoutWriting) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.png").c_str(), 0666), 0);
+    int shots = 0;
+    ScenarioOptions options;
+    options.shooter = [&shots](ui::Dialog&, const std::string&) { return ++shots > 0; };
+    for (const std::string& target : {dir.file("fifo.png"), dir.path()}) {
+        std::ostringstream out;
+        try {
+            runScenario("start\nshot main " + target + "\n", out, options);
+            ADD_FAILURE() << target;
+        } catch (const ScenarioError& e) {
+            EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(shots, 0);
+    std::ostringstream out;
+    runScenario("start\nshot main " + dir.file("new.png") + "\n", out, options);
+    EXPECT_EQ(shots, 1);
+}
+
 TEST(RackErrorMessage, ListsTheProblemsAndSaysTheBuiltInRackIsUsed) {
     EXPECT_EQ(app::rackErrorMessage({}), "");
     EXPECT_EQ(app::rackErrorMessage({"rack.txt line 1: slot \"9\" is not 1 to 7"}),
