@@ -143,6 +143,19 @@ TEST(ScenarioFiles, ShotIntoAFifoOrFolderStopsTheRunWithoutWriting) {
     EXPECT_EQ(shots, 1);
 }
 
+// The shipped Configuration scenario gives its transcript (the Basic Operation dialog's status
+// read-outs, which depend on its timers, left out).
+TEST(ScenarioFiles, ConfigurationScenarioTranscript) {
+    const std::string folder = std::string(TARVO_SOURCE_DIR) + "/tools/scenarios";
+    std::istringstream transcript(run(readScenarioFile(folder + "/configuration.scenario"), folder));
+    std::string kept, line;
+    while (std::getline(transcript, line))
+        if (line.find("_GET_") == std::string::npos) kept += line + "\n";
+    const std::string expected = readScenarioFile(std::string(TARVO_SOURCE_DIR) +
+                                                  "/tests/scenariofiles/configuration.transcript");
+    EXPECT_EQ(kept, expected);
+}
+
 TEST(RackErrorMessage, ListsTheProblemsAndSaysTheBuiltInRackIsUsed) {
     EXPECT_EQ(app::rackErrorMessage({}), "");
     EXPECT_EQ(app::rackErrorMessage({"rack.txt line 1: slot \"9\" is not 1 to 7"}),
