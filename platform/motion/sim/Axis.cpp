@@ -95,8 +95,9 @@ void Axis::advance(double t) {
     now_ = t;
     if (drive_ == Drive::Idle) speedNow_ = 0;
     if (drive_ == Drive::Move) {
-        const double tau = (now_ - mo_.t0) / 1000;
-        speedNow_ = tau >= mo_.plan.duration() ? 0 : mo_.plan.at(tau).v;
+        const Sample smp = sample(now_);
+        speedNow_ = smp.v;
+        cache_ = {now_, serial_, smp.pulses};
     }
 }
 
@@ -113,7 +114,13 @@ Axis::Sample Axis::sample(double t) const {
 
 std::int64_t Axis::positionNow() const {
     if (drive_ != Drive::Move) return machine_.position;
+    if (cache_.at == now_ && cache_.serial == serial_) return mo_.m0 + mo_.dir * cache_.pulses;
     return mo_.m0 + mo_.dir * sample(now_).pulses;
+}
+
+void Axis::setPlan(const Plan& plan) {
+    mo_.plan = plan;
+    ++serial_;
 }
 
 // ---- readouts --------------------------------------------------------------------------------
@@ -222,9 +229,10 @@ void Axis::start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses) {
     mo_.dir = dir;
     mo_.m0 = p;
     mo_.f0 = 0;
-    mo_.plan = plan;
+    setPlan(plan);
     mo_.maxPulses = maxPulses;
     mo_.kind = kind;
+    ++serial_;
     planNext();
 }
 
@@ -237,11 +245,13 @@ void Axis::rebase(double t, std::int64_t minPulses) {
     mo_.m0 += mo_.dir * n;
     if (mo_.maxPulses < kUnbounded) mo_.maxPulses -= n;
     mo_.t0 = t;
+    ++serial_;
 }
 
 void Axis::finishMotion() {
     machine_.position = positionNow();
     drive_ = Drive::Idle;
+    ++serial_;
     nextAt_ = kForever;
     next_ = Event::None;
 }
@@ -366,7 +376,7 @@ void Axis::stopFor(std::uint16_t cause, bool decelerate, std::int64_t minPulses)
     const Kinematics k = mo_.plan.at(tau);
     rebase(now_, minPulses);
     if (decelerate) {
-        mo_.plan = planStop(rates(), ended ? 0 : k.v, ended ? 0 : k.a);
+        setPlan(planStop(rates(), ended ? 0 : k.v, ended ? 0 : k.a));
         mo_.kind = Kind::Stopping;
         planNext();
     } else {
@@ -415,7 +425,7 @@ void Axis::handle(Event e) {
             Rates r = rates();
             r.driveSpeed = clampDrive(search_.fast);
             r.startSpeed = std::min(r.startSpeed, r.driveSpeed);
-            mo_.plan = planStop(r, k.v, k.a);
+            setPlan(planStop(r, k.v, k.a));
             planNext();
         } else if (search_.phase == Phase::Escape) {
             finishMotion();
@@ -474,7 +484,7 @@ bool Axis::fixedTo(std::int64_t targetPos, Kind kind) {
                 finishMotion();
                 return true;
             }
-            mo_.plan = planFixed(rates(), k.v, k.a, static_cast<double>(remaining) - mo_.f0);
+            setPlan(planFixed(rates(), k.v, k.a, static_cast<double>(remaining) - mo_.f0));
             mo_.maxPulses = remaining;
             mo_.kind = kind;
             planNext();
@@ -517,7 +527,7 @@ bool Axis::continuousMove(std::int64_t signedSpeed) {
         const double tau = (now_ - mo_.t0) / 1000;
         const Kinematics k = mo_.plan.at(tau);
         rebase(now_);
-        mo_.plan = planContinuous(rates(), k.v, k.a);
+        setPlan(planContinuous(rates(), k.v, k.a));
         mo_.maxPulses = kUnbounded;
         mo_.kind = Kind::Continuous;
         pendingTarget_.reset();
@@ -543,11 +553,11 @@ void Axis::speedChanged() {
     const Kinematics k = mo_.plan.at(tau);
     rebase(now_);
     if (mo_.kind == Kind::Continuous) {
-        mo_.plan = planContinuous(rates(), k.v, k.a);
+        setPlan(planContinuous(rates(), k.v, k.a));
     } else {
         Rates r = rates();
         if (mo_.kind == Kind::Search) r.driveSpeed = clampDrive(search_.fast);
-        mo_.plan = planFixed(r, k.v, k.a, static_cast<double>(mo_.maxPulses) - mo_.f0);
+        setPlan(planFixed(r, k.v, k.a, static_cast<double>(mo_.maxPulses) - mo_.f0));
     }
     planNext();
 }
@@ -560,7 +570,7 @@ void Axis::stopSlowly() {
     const bool ended = tau >= mo_.plan.duration();
     const Kinematics k = mo_.plan.at(tau);
     rebase(now_);
-    mo_.plan = planStop(rates(), ended ? 0 : k.v, ended ? 0 : k.a);
+    setPlan(planStop(rates(), ended ? 0 : k.v, ended ? 0 : k.a));
     mo_.kind = Kind::Stopping;
     planNext();
 }

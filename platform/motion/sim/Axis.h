@@ -143,6 +143,7 @@ private:
     std::int64_t encoderSource() const;
 
     void start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses);
+    void setPlan(const Plan& plan);
     void rebase(double t, std::int64_t minPulses = 0);
     void finishMotion();
     void planNext();
@@ -180,6 +181,14 @@ private:
     std::int64_t epBase_ = 0, srcBase_ = 0;
     double speedNow_ = 0;
     double searchEndedAt_ = 0;
+    // The pulse count of the running motion at the last advance, valid while serial_ is unchanged.
+    struct Cached {
+        double at = -1;
+        std::uint64_t serial = 0;
+        std::int64_t pulses = 0;
+    };
+    Cached cache_;
+    std::uint64_t serial_ = 0;
 };
 
 } // namespace tarvo::motion::sim
