@@ -1,6 +1,8 @@
 #include "platform/files/FileSystem.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +39,43 @@ std::string FileSystem::programFolder() const
     const auto slash = exe.rfind('/');
     if (slash == std::string::npos)
         return "./";
-    return exe.substr(0, slash + 1);
+    const std::string folder = exe.substr(0, slash + 1);
+    return chooseProgramFolder(folder, ::access(folder.c_str(), W_OK) == 0,
+                               userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+}
+
+std::string userDataFolder(const char* xdgDataHome, const char* home)
+{
+    std::string base;
+    if (xdgDataHome && xdgDataHome[0] == '/') {
+        base = xdgDataHome;
+    } else if (home && home[0] == '/') {
+        base = std::string(home);
+        if (base.back() != '/')
+            base += '/';
+        base += ".local/share";
+    } else {
+        return {};
+    }
+    if (base.back() != '/')
+        base += '/';
+    return base + "tarvo/";
+}
+
+std::string chooseProgramFolder(const std::string& exeFolder, bool writable,
+                                const std::string& dataFolder)
+{
+    auto under = [&](std::string_view prefix) {
+        return !prefix.empty() && exeFolder.compare(0, prefix.size(), prefix) == 0;
+    };
+#ifdef TARVO_INSTALL_BINDIR
+    const bool installed = under("/usr/") || exeFolder == std::string(TARVO_INSTALL_BINDIR) + '/';
+#else
+    const bool installed = under("/usr/");
+#endif
+    if ((installed || !writable) && !dataFolder.empty())
+        return dataFolder;
+    return exeFolder;
 }
 
 std::string FileSystem::programFilePath() const

@@ -528,8 +528,10 @@ QMargins DialogWindow::currentFrame() const {
     if (!isVisible()) return knownFrame();
     const QRect inner = geometry();
     const QRect outer = frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QMargins own(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // Until the window manager has framed this window, assume the frame of an earlier one.
+    return own.isNull() ? knownFrame() : own;
 }
 
 void DialogWindow::applyGeometry() {
@@ -538,10 +540,26 @@ void DialogWindow::applyGeometry() {
     const QScreen* screen = QGuiApplication::screenAt(wanted.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     placedFrame_ = currentFrame();
-    const QRect placed =
-        screen ? placeOnScreen(wanted, placedFrame_, screen->availableGeometry()) : wanted;
+    const QSize content = layoutSize_.expandedTo(wanted.size());
+    QRect placed = wanted;
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        placed = placeOnScreen(wanted, placedFrame_, available);
+        // Scrolling one way only: the window grows by the scroll bar, if the screen has room,
+        // so that the other way needs none.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+        QRect grown = wanted;
+        if (placed.height() < content.height() && placed.width() >= content.width())
+            grown.setWidth(wanted.width() + bar);
+        else if (placed.width() < content.width() && placed.height() >= content.height())
+            grown.setHeight(wanted.height() + bar);
+        if (grown != wanted) {
+            const QRect again = placeOnScreen(grown, placedFrame_, available);
+            if (again.width() >= grown.width() || again.height() >= grown.height()) placed = again;
+        }
+    }
     // The content takes the whole client area the program asked for, and at least every control.
-    content_->setFixedSize(layoutSize_.expandedTo(wanted.size()));
+    content_->setFixedSize(content);
     setFixedSize(placed.size());
     scroll_->setGeometry(rect());
     move(placed.topLeft());
@@ -553,6 +571,7 @@ bool DialogWindow::event(QEvent* e) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
+    case QEvent::WindowActivate:
         // The window manager's frame becomes known once the window is shown: place the window
         // again when it is not the frame the placement assumed (a move by the operator keeps it).
         if (isVisible()) {
