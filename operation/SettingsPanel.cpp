@@ -105,8 +105,8 @@ void BasicOperationDialog::onSymmetry(AccSymmetry symmetry) {
 // The external drive off for every axis of the module; not echoed.
 void BasicOperationDialog::switchExternalDriveOff() {
     const AppState& s = services_.state;
-    const int mask = modules::wholeModuleMask(s.currentSlot < s.moduleCodes.size() ? s.moduleCodes[s.currentSlot] : 0);
-    services_.modules.call(motion::Op::EXD_DISABLE, {mask});
+    const modules::ModuleCode code = s.currentSlot < s.moduleCodes.size() ? s.moduleCodes[s.currentSlot] : 0;
+    services_.modules.call(motion::Op::EXD_DISABLE, {modules::wholeModuleMask(code)});
 }
 
 void BasicOperationDialog::onDrivingMode(DrivingMode mode) {

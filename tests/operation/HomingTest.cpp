@@ -119,10 +119,11 @@ TEST(Homing, TheWaitKeepsEverythingRunningAndKeepsItsCardAndMask) {
         r.click(ids::kForward);
     });
     r.whileWaiting(400, [&] {
-        EXPECT_EQ(r.basic().lamps()[2], true);  // HOME of slot 6 lit by a tick inside the wait
-        EXPECT_TRUE(r.program->configurationDialog().control(layout::configuration::kTree).node(
-                        r.program->configurationDialog().control(layout::configuration::kTree).selectedItem())
-                        ->text == "Axis_X");
+        EXPECT_TRUE(r.basic().lamps()[2]);  // HOME of slot 6, lit by a tick inside the wait
+        // The Configuration dialog's sync tick followed the selection made inside the wait.
+        const ui::Control& tree = r.program->configurationDialog().control(layout::configuration::kTree);
+        EXPECT_EQ(tree.node(tree.selectedItem())->text, "Axis_X");
+        EXPECT_EQ(tree.node(tree.node(tree.selectedItem())->parent)->text, "MCX-4H in Slot:6");
         r.modules.homeEnded[3] = true;
     });
     r.click(ids::kStop);
