@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -46,12 +47,18 @@ int main(int argc, char** argv) {
     for (const auto& e : session.rackErrors()) std::cerr << e << '\n';
     if (!session.rackErrors().empty()) {
         // Started from a menu nobody sees standard error: tell it once the main window is open.
-        QTimer::singleShot(0, [&session] {
+        std::function<void()> tell;
+        tell = [&session, &tell] {
             tarvo::app::Program* program = session.program();
             tarvo::ui::Dialog* owner = program ? program->application().mainDialog() : nullptr;
+            if (!owner || !owner->visible()) {
+                QTimer::singleShot(20, tell);  // not open yet
+                return;
+            }
             session.loop().messageBox(owner, {"Error", tarvo::app::rackErrorMessage(session.rackErrors()),
                                               tarvo::ui::MessageButtons::Ok, tarvo::ui::MessageIcon::Error});
-        });
+        };
+        QTimer::singleShot(0, tell);
     }
     session.start();  // returns when the main window has closed
     return 0;
