@@ -409,6 +409,62 @@ TEST(AdvancedFeature, ForwardEchoesTheRunAndStartsThePositionRefresh) {
     EXPECT_TRUE(a.calls().empty());
 }
 
+// Every profile chosen with the dialog's own radios reaches its speed mode, its parameter calls and
+// its final call, on both families.
+TEST(AdvancedFeature, EveryProfileChosenOnTheDialogGivesItsRun) {
+    struct Case {
+        int mode, acc, sym, arc;  // radio ids; 0: not clicked
+        int speedMode;
+        std::size_t rowsH, rowsMF;
+        const char* finalCall;    // without the family prefix and the slot
+    };
+    const Case cases[] = {
+        {ids::kLinear2D, ids::kConst, 0, 0, 0, 5, 5, "LINE_2D(%,10000,5000)"},
+        {ids::kLinear2D, ids::kTCurve, ids::kSym, 0, 1, 7, 7, "LINE_2D(%,10000,5000)"},
+        {ids::kLinear2D, ids::kSCurve, ids::kSym, 0, 2, 8, 8, "LINE_2D(%,10000,5000)"},
+        {ids::kLinear2D, ids::kTCurve, ids::kAsym, 0, 3, 9, 9, "LINE_2D(%,10000,5000)"},
+        {ids::kLinear2D, ids::kSCurve, ids::kAsym, 0, 4, 9, 9, "LINE_2D(%,10000,5000)"},
+        {ids::kCircular, 0, ids::kSym, ids::kArcCw, 5, 9, 8, "ARC_CW(%,10000,0,10000,5000)"},
+        {ids::kCircular, 0, ids::kSym, ids::kArcCcw, 5, 9, 8, "ARC_CCW(%,10000,0,10000,5000)"},
+        {ids::kCircular, 0, ids::kAsym, ids::kArcCw, 6, 10, 9, "CIRCLE_CW(%,10000,0)"},
+        {ids::kCircular, 0, ids::kAsym, ids::kArcCcw, 6, 10, 9, "CIRCLE_CCW(%,10000,0)"},
+        {ids::kLinear3D, ids::kConst, 0, 0, 7, 6, 6, "LINE_3D(%,10000,5000,2000)"},
+        {ids::kLinear3D, ids::kTCurve, ids::kSym, 0, 8, 8, 8, "LINE_3D(%,10000,5000,2000)"},
+        {ids::kLinear3D, ids::kSCurve, ids::kSym, 0, 9, 8, 8, "LINE_3D(%,10000,5000,2000)"},
+        {ids::kLinear3D, ids::kTCurve, ids::kAsym, 0, 10, 9, 9, "LINE_3D(%,10000,5000,2000)"},
+        {ids::kLinear3D, ids::kSCurve, ids::kAsym, 0, 11, 9, 9, "LINE_3D(%,10000,5000,2000)"},
+    };
+    struct Family {
+        int code;
+        const char* prefix;
+    };
+    for (const Family f : {Family{'D', "mcx4H_"}, Family{'E', "mcx4MF_"}}) {
+        // One case a call, so that a fatal check ends only its own case.
+        auto run = [&f](const Case& k) {
+            SCOPED_TRACE(std::string(f.prefix) + " speed mode " + std::to_string(k.speedMode) + " " + k.finalCall);
+            Advanced a(rackOf({{5, f.code}}));
+            for (int id : {k.mode, k.acc, k.sym, k.arc}) {
+                if (id != 0) {
+                    ASSERT_EQ(a.dialog().click(id), ui::InputResult::Delivered) << id;
+                }
+            }
+            a.dialog().click(ids::kForward);
+            const auto texts = a.commandTexts();
+            ASSERT_EQ(texts.size(), f.code == 'D' ? k.rowsH : k.rowsMF);
+            EXPECT_EQ(texts[0], "");
+            EXPECT_EQ(texts[1], std::string(f.prefix) + "SET_VV(5,2000)");
+            EXPECT_EQ(texts[2], std::string(f.prefix) + "AXIS_ASSIGN(5,1,2," +
+                                    (k.mode == ids::kLinear3D ? "4)" : "0)"));
+            EXPECT_EQ(texts[3], std::string(f.prefix) + "VECTOR_SPEED(5," + std::to_string(k.speedMode) + ")");
+            std::string last = std::string(f.prefix) + k.finalCall;
+            last.replace(last.find('%'), 1, "5");
+            EXPECT_EQ(texts.back(), last);
+            EXPECT_TRUE(a.boxes.empty());
+        };
+        for (const Case& k : cases) run(k);
+    }
+}
+
 TEST(AdvancedFeature, DuplicateAxesRefuseThePressButRestartTheRefresh) {
     Advanced a(rackOf({{4, 'E'}}));
     a.c(ids::kAxis3).setSelection(0);  // the disabled third box equal to the first
