@@ -2,16 +2,18 @@
 // The interpolation choices of one four-axis module, kept per slot for the whole run: mode, speed
 // profile, symmetry, arc direction, the three chosen axes, seven speeds and the finish and centre
 // points. Logic without a user interface: the Advanced Feature dialog applies it to its controls.
+#include "state/MotionTypes.h"
+
 #include <array>
 #include <cstdint>
 
 namespace tarvo::interpolation {
 
 enum class InterpolationMode : std::int32_t { Linear2D, Linear3D, Circular };
-enum class AccMode : std::int32_t { Const, TCurve, SCurve };
-enum class AccSymmetry : std::int32_t { Sym, Asym };
+using tarvo::AccMode;
+using tarvo::AccSymmetry;
 enum class ArcMode : std::int32_t { CW, CCW };
-enum class MoveDirection { Forward, Backward };
+using tarvo::MoveDirection;
 
 // The twelve values of the parameter and point boxes.
 struct InterpolationValues {

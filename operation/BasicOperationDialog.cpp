@@ -102,14 +102,8 @@ void BasicOperationDialog::onTimer(int timerId) {
     switch (timerId) {
     case kSyncTimer: {
         AppState& s = services_.state;
-        ui::Control& tree = control(ids::kTree);
-        const ui::TreeItem before = tree.selectedItem();
-        const bool fromConfiguration = s.configSelectionChanged;
-        modules::resyncTree(s, tree, modules::SelectionOwner::BasicOperation);
-        // A Configuration change that this tick followed stays flagged for the Advanced Feature
-        // tick: the flag this dialog raises for it is taken by the Configuration tick, which finds
-        // its tree in step, so the Advanced Feature tree would keep showing another module.
-        if (!(fromConfiguration && tree.selectedItem() != before)) s.configSelectionChanged = false;
+        modules::resyncTree(s, control(ids::kTree), modules::SelectionOwner::BasicOperation);
+        s.configSelectionChanged = false;
         s.advancedSelectionChanged = false;
         break;
     }

@@ -4,6 +4,7 @@
 // that the dialog applies to its controls (which fields are enabled, which lamps are lit, which
 // step codes a home mode passes).
 #include "modules/ModuleCode.h"
+#include "state/MotionTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -11,10 +12,10 @@
 
 namespace tarvo::operation {
 
-enum class AccMode { Const, TCurve, SCurve };  // this dialog offers TCurve and SCurve only
+using tarvo::AccMode;
 enum class DrivingMode { PointToPoint, ContinuousOutput, ManualPulser, Home };
-enum class AccSymmetry { Sym, Asym };
-enum class MoveDirection { Forward, Backward };
+using tarvo::AccSymmetry;
+using tarvo::MoveDirection;
 
 // The nine parameters bound to the dialog's fields.
 struct MoveParameters {
