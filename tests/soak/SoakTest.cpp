@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -26,7 +28,7 @@ constexpr bool kSanitized =
 std::string describe(const SoakResult& r) {
     if (!r.failure) return "no failure";
     const SoakFailure& f = *r.failure;
-    const auto shrunk = shrink(f, f.checks, 400);
+    const Shrunk shrunk = shrink(f, f.checks, 400);
     return "seed " + std::to_string(f.seed) + ", action " + std::to_string(f.action) + ": " + f.message +
            "\nshrunk scenario:\n" + scenarioFile(f, shrunk);
 }
@@ -129,11 +131,46 @@ TEST(Shrink, DropsEveryActionTheFailureDoesNotNeed) {
     f.message = first.message;
     EXPECT_EQ(first.line, 300);
 
-    const auto lines = shrink(f);
-    EXPECT_EQ(lines, std::vector<std::string>{"click config 9999"});
-    const ReplayOutcome again = replayScenario(scenarioFile(f, lines));
+    const Shrunk shrunk = shrink(f);
+    EXPECT_TRUE(shrunk.reproduced);
+    EXPECT_FALSE(shrunk.withFolder);
+    EXPECT_EQ(shrunk.lines, std::vector<std::string>{"click config 9999"});
+    const ReplayOutcome again = replayScenario(scenarioFile(f, shrunk));
     EXPECT_TRUE(again.failed);
     EXPECT_EQ(again.invariant, "scenario");
+}
+
+// A failure that needs what earlier runs left in the folder takes it along: the scenario puts the
+// configuration files back from hex dumps beside it, and a folder where a file was.
+TEST(Shrink, TheScenarioBringsTheConfigurationFilesTheRunStartedWith) {
+    SoakFailure f;
+    f.rack[4] = 'E';
+    f.invariant = "scenario";
+    f.folder.push_back({"mcx4_Config.ini", false, std::vector<std::uint8_t>(7488, 0)});
+    f.folder[0].bytes[100] = 1;  // encoder choice of slot 0, axis 0
+    f.folder[0].bytes[7487] = 0xab;
+    f.folder.push_back({"mcx2_Config.ini", true, {}});
+    f.lines = {"click main 1000", "click config 1134", "print file mcx4_Config.ini"};
+    Shrunk shrunk{f.lines, true, true};
+
+    const std::string folder = testing::TempDir() + "soak-folder-test";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/case.scenario";
+    ASSERT_TRUE(writeScenario(path, f, shrunk));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("put mcx4_Config.ini \"case.mcx4_Config.ini.hex\""), std::string::npos) << text.str();
+
+    std::ostringstream out;
+    tools::ScenarioOptions options;
+    options.scenarioFolder = folder;
+    tools::runScenario(text.str(), out, options);
+    EXPECT_NE(out.str().find("ab\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("box caption=\"Error\""), std::string::npos) << out.str();
+    EXPECT_NE(text.str().find("start\nfault folder mcx2_Config.ini\n"), std::string::npos) << text.str();
+    EXPECT_FALSE(replayScenario(text.str(), {}, folder).failed);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -55,6 +55,8 @@ public:
         if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary folder");
         path_ = tmpl;
     }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
@@ -74,6 +76,49 @@ void writeRackFile(const std::string& folder, const RandomOperator::RackFile& f)
     } else if (f.kind == RandomOperator::RackFile::Text) {
         std::ofstream out(path, std::ios::binary);
         out << f.text;
+    }
+}
+
+constexpr const char* kConfigFiles[] = {"mcx4H_Config.ini", "mcx4_Config.ini", "mcx2_Config.ini"};
+
+std::vector<FolderEntry> folderEntries(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    for (const char* name : kConfigFiles) {
+        const std::filesystem::path path = std::filesystem::path(folder) / name;
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(path, ec);
+        if (ec || status.type() == std::filesystem::file_type::not_found) continue;
+        FolderEntry e;
+        e.name = name;
+        if (status.type() == std::filesystem::file_type::regular) {
+            std::ifstream in(path, std::ios::binary);
+            e.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } else {
+            e.folder = true;
+        }
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+std::string hexDump(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+        out += (i % 16 == 15 || i + 1 == bytes.size()) ? '\n' : ' ';
+    }
+    return out;
+}
+
+// The lines that give a fresh program folder the entries: `put` before start, `fault folder` after.
+void folderLines(const std::vector<FolderEntry>& folder, const std::string& base, std::vector<std::string>& beforeStart,
+                 std::vector<std::string>& afterStart) {
+    for (const auto& e : folder) {
+        if (e.folder) afterStart.push_back("fault folder " + e.name);
+        else if (e.bytes.empty()) beforeStart.push_back("put " + e.name + " size=0");
+        else beforeStart.push_back("put " + e.name + ' ' + tools::quoted(base + '.' + e.name + ".hex"));
     }
 }
 
@@ -180,6 +225,7 @@ SoakResult runSoak(const SoakOptions& given) {
         const RandomOperator::RackFile rackFile = op.nextRackFile();
         writeRackFile(folder.path(), rackFile);
         const backplane::Rack rack = backplane::loadRack(folder.path() + '/').rack;
+        std::vector<FolderEntry> startFiles = folderEntries(folder.path());
         const std::uint64_t length =
             std::min<std::uint64_t>(static_cast<std::uint64_t>(op.nextRunLength()), options.actions - done);
         op.beginRun(rack);
@@ -243,6 +289,7 @@ SoakResult runSoak(const SoakOptions& given) {
             f.message = failed->message;
             f.rack = rack;
             f.checks = options.invariantOptions;
+            f.folder = std::move(startFiles);
             // The breach comes after the line that was carried out last (the driver asks for the
             // next line only once the previous one is done).
             const std::size_t upTo = std::min(lines.size(), static_cast<std::size_t>(std::max(0, failed->line - 2)));
@@ -258,7 +305,8 @@ SoakResult runSoak(const SoakOptions& given) {
 
 namespace {
 
-ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, InvariantOptions options) {
+ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, InvariantOptions options,
+                         const tools::ScenarioOptions& scenario = {}) {
     ReplayOutcome outcome;
     Invariants invariants(options);
     invariants.beginRun();
@@ -281,7 +329,7 @@ ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, Invarian
         outcome.line = feedLine - 1 - firstAction;
     };
     try {
-        tools::runScenarioFeed(feed, sink);
+        tools::runScenarioFeed(feed, sink, scenario);
     } catch (const InvariantBreach& e) {
         fail(e.invariant(), e.what(), lastLine);
     } catch (const tools::ScenarioError& e) {
@@ -295,22 +343,40 @@ ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, Invarian
 } // namespace
 
 ReplayOutcome replay(const backplane::Rack& rack, const std::vector<std::string>& lines,
-                     InvariantOptions options) {
-    std::vector<std::string> all{rackLine(rack), "start"};
+                     InvariantOptions options, const std::vector<FolderEntry>* folder) {
+    std::vector<std::string> all{rackLine(rack)};
+    std::vector<std::string> before, after;
+    std::optional<TempFolder> dumps;
+    tools::ScenarioOptions scenario;
+    if (folder && !folder->empty()) {
+        dumps.emplace();
+        scenario.scenarioFolder = dumps->path();
+        folderLines(*folder, "soak", before, after);
+        for (const auto& e : *folder)
+            if (!e.folder && !e.bytes.empty())
+                std::ofstream(dumps->path() + "/soak." + e.name + ".hex", std::ios::binary) << hexDump(e.bytes);
+    }
+    all.insert(all.end(), before.begin(), before.end());
+    all.push_back("start");
+    all.insert(all.end(), after.begin(), after.end());
+    const int first = static_cast<int>(all.size());
     all.insert(all.end(), lines.begin(), lines.end());
-    return replayFeed(std::move(all), 2, options);
+    return replayFeed(std::move(all), first, options, scenario);
 }
 
-ReplayOutcome replayScenario(const std::string& text, InvariantOptions options) {
+ReplayOutcome replayScenario(const std::string& text, InvariantOptions options, const std::string& scenarioFolder) {
     std::vector<std::string> all;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) all.push_back(line);
-    return replayFeed(std::move(all), 0, options);
+    tools::ScenarioOptions scenario;
+    scenario.scenarioFolder = scenarioFolder.empty() ? "." : scenarioFolder;
+    return replayFeed(std::move(all), 0, options, scenario);
 }
 
-std::vector<std::string> shrink(const SoakFailure& failure, InvariantOptions options, int budget) {
+Shrunk shrink(const SoakFailure& failure, InvariantOptions options, int budget) {
     std::vector<std::string> lines = failure.lines;
+    const std::vector<FolderEntry>* folder = nullptr;
     auto same = [&](const ReplayOutcome& o) {
         if (!o.failed || o.invariant != failure.invariant) return false;
         // A scenario error only counts when it is the same kind of error.
@@ -323,14 +389,18 @@ std::vector<std::string> shrink(const SoakFailure& failure, InvariantOptions opt
     };
     auto tryLines = [&](std::vector<std::string>& candidate) {
         if (budget-- <= 0) return false;
-        const ReplayOutcome o = replay(failure.rack, candidate, options);
+        const ReplayOutcome o = replay(failure.rack, candidate, options, folder);
         if (!same(o)) return false;
         // Whatever follows the failing line is not needed.
         if (o.line >= 0 && static_cast<std::size_t>(o.line) + 1 < candidate.size())
             candidate.resize(static_cast<std::size_t>(o.line) + 1);
         return true;
     };
-    if (!tryLines(lines)) return failure.lines;  // not reproducible on its own: keep the run as it was
+    if (!tryLines(lines)) {
+        // The run may need the configuration files earlier runs left.
+        folder = &failure.folder;
+        if (failure.folder.empty() || !tryLines(lines)) return {failure.lines, false, false};
+    }
     std::size_t chunk = std::max<std::size_t>(1, lines.size() / 2);
     while (budget > 0) {
         bool dropped = false;
@@ -352,19 +422,41 @@ std::vector<std::string> shrink(const SoakFailure& failure, InvariantOptions opt
         if (!dropped) chunk = std::max<std::size_t>(1, chunk / 2);
         else chunk = std::max<std::size_t>(1, std::min(chunk, lines.size() / 2));
     }
-    return lines;
+    return {lines, folder != nullptr, true};
 }
 
-std::string scenarioFile(const SoakFailure& failure, const std::vector<std::string>& lines) {
+std::string scenarioFile(const SoakFailure& failure, const Shrunk& shrunk, const std::string& base) {
     std::ostringstream s;
     s << "# tarvo-soak seed " << failure.seed << ", action " << failure.action << " (run " << failure.run
       << "): " << failure.message << '\n';
+    if (!shrunk.reproduced) s << "# The run does not fail on its own: the earlier runs of the seed lead to it.\n";
     s << "# Replay with the checks: tarvo-soak --replay FILE; plain: tarvo-script FILE\n";
-    s << rackLine(failure.rack) << "\nstart\n";
-    for (const auto& l : lines) s << l << '\n';
+    std::vector<std::string> before, after;
+    if (shrunk.withFolder) folderLines(failure.folder, base, before, after);
+    s << rackLine(failure.rack) << '\n';
+    for (const auto& l : before) s << l << '\n';
+    s << "start\n";
+    for (const auto& l : after) s << l << '\n';
+    for (const auto& l : shrunk.lines) s << l << '\n';
     s << "print state\nprint tree basic 1005\nprint list config 1010\nprint list basic 1035\n"
          "print list advanced 1121\n";
     return s.str();
+}
+
+bool writeScenario(const std::string& path, const SoakFailure& failure, const Shrunk& shrunk) {
+    const std::filesystem::path p(path);
+    const std::string base = p.stem().string();
+    std::ofstream out(path, std::ios::binary);
+    out << scenarioFile(failure, shrunk, base);
+    bool ok = static_cast<bool>(out);
+    if (shrunk.withFolder)
+        for (const auto& e : failure.folder)
+            if (!e.folder && !e.bytes.empty()) {
+                std::ofstream dump(p.parent_path() / (base + '.' + e.name + ".hex"), std::ios::binary);
+                dump << hexDump(e.bytes);
+                ok = ok && static_cast<bool>(dump);
+            }
+    return ok;
 }
 
 } // namespace tarvo::soak

@@ -46,6 +46,13 @@ struct SoakOptions {
     bool probe = true;
 };
 
+// A configuration file in the program folder when a run starts: its bytes, or a folder in its place.
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+    std::vector<std::uint8_t> bytes;
+};
+
 struct SoakFailure {
     std::uint64_t seed = 0;
     std::uint64_t action = 0;          // 1 for the first action of the whole soak
@@ -55,6 +62,7 @@ struct SoakFailure {
     backplane::Rack rack;              // the rack of the failing run
     std::vector<std::string> lines;    // the run's actions up to the failing one
     InvariantOptions checks;           // the checks that were made
+    std::vector<FolderEntry> folder;   // the configuration files the run started with
 };
 
 struct SoakResult {
@@ -77,18 +85,28 @@ struct ReplayOutcome {
     std::string message;
     int line = 0;  // index into the lines (0 for the first) after which it failed; -1: before any
 };
+// With `folder`, the run starts with those configuration files (`put` lines from hex dumps).
 ReplayOutcome replay(const backplane::Rack& rack, const std::vector<std::string>& lines,
-                     InvariantOptions options = {});
-// Replays a whole scenario text with the invariants.
-ReplayOutcome replayScenario(const std::string& text, InvariantOptions options = {});
+                     InvariantOptions options = {}, const std::vector<FolderEntry>* folder = nullptr);
+// Replays a whole scenario text with the invariants; relative paths start from scenarioFolder.
+ReplayOutcome replayScenario(const std::string& text, InvariantOptions options = {},
+                             const std::string& scenarioFolder = ".");
 
 // Drops actions while the run still fails the same way (at most `budget` replays). The lines that
-// are left fail the same way when replayed on the failure's rack.
-std::vector<std::string> shrink(const SoakFailure& failure, InvariantOptions options = {}, int budget = 3000);
+// are left fail the same way when replayed on the failure's rack, in a fresh folder or, when the
+// failure needs them, with the configuration files the run started with.
+struct Shrunk {
+    std::vector<std::string> lines;
+    bool withFolder = false;
+    bool reproduced = false;  // false: the run does not fail on its own; its lines are kept whole
+};
+Shrunk shrink(const SoakFailure& failure, InvariantOptions options = {}, int budget = 3000);
 
-// A scenario file for tarvo-script: a comment naming the failure, the rack, start, the lines and
-// prints of the state that shows it.
-std::string scenarioFile(const SoakFailure& failure, const std::vector<std::string>& lines);
+// A scenario file for tarvo-script: a comment naming the failure, the rack, the configuration files
+// (`put` from hex dumps named BASE.NAME.hex), start, the lines and prints of the state that shows it.
+std::string scenarioFile(const SoakFailure& failure, const Shrunk& shrunk, const std::string& base = "soak");
+// Writes the scenario to PATH and its hex dumps beside it; false when a file cannot be written.
+bool writeScenario(const std::string& path, const SoakFailure& failure, const Shrunk& shrunk);
 
 // Text of the rack line for a rack.
 std::string rackLine(const backplane::Rack& rack);

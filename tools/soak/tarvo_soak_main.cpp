@@ -3,6 +3,7 @@
 #include "tools/soak/Soak.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
         text << in.rdbuf();
         tarvo::soak::InvariantOptions checks;
         checks.treeSync = tarvo::soak::probeFeatures().basicTree;
-        const auto o = tarvo::soak::replayScenario(text.str(), checks);
+        const auto o = tarvo::soak::replayScenario(
+            text.str(), checks, std::filesystem::path(replayPath).parent_path().string());
         if (!o.failed) {
             std::cout << "no invariant broken\n";
             return 0;
@@ -83,10 +85,17 @@ int main(int argc, char** argv) {
     }
     const auto& f = *r.failure;
     std::cout << "seed " << f.seed << ", action " << f.action << " (run " << f.run << "): " << f.message << '\n';
-    const auto lines = tarvo::soak::shrink(f, f.checks);
+    const auto shrunk = tarvo::soak::shrink(f, f.checks);
     if (scenarioPath.empty()) scenarioPath = "soak-" + std::to_string(f.seed) + ".scenario";
-    std::ofstream out(scenarioPath, std::ios::binary);
-    out << tarvo::soak::scenarioFile(f, lines);
-    std::cout << "shrunk from " << f.lines.size() << " to " << lines.size() << " actions: " << scenarioPath << '\n';
+    if (!tarvo::soak::writeScenario(scenarioPath, f, shrunk)) {
+        std::cerr << "tarvo-soak: cannot write " << scenarioPath << '\n';
+        return 1;
+    }
+    if (shrunk.reproduced)
+        std::cout << "shrunk from " << f.lines.size() << " to " << shrunk.lines.size() << " actions"
+                  << (shrunk.withFolder ? " (with the configuration files the run started with)" : "") << ": "
+                  << scenarioPath << '\n';
+    else
+        std::cout << "the run does not fail on its own; its " << f.lines.size() << " actions: " << scenarioPath << '\n';
     return 1;
 }
