@@ -239,6 +239,7 @@ private:
             int& d;
             ~Leave() { --d; }
         } leave{depth_};
+        if (feed_ && feed_->idle && session_) feed_->idle(*session_);
         if (clock_.nowMs() >= waitUntil_) waitDone();
         while (clock_.nowMs() >= waitUntil_ && haveLine()) carryOut(lines_[pc_++]);
         if (!haveLine()) {

@@ -89,6 +89,8 @@ struct ScenarioStep {
 struct ScenarioFeed {
     std::function<std::optional<std::string>()> next;
     std::function<void(const ScenarioStep&)> after;
+    // Runs each time a waiting handler lets the window messages run (DoEvents), before any line.
+    std::function<void(app::Session&)> idle;
 };
 
 void runScenarioFeed(ScenarioFeed& feed, std::ostream& out, const ScenarioOptions& options = {});

@@ -63,6 +63,8 @@ void Invariants::beginRun() {
     lists_[2].dialog = 3;
     lists_[2].id = layout::advanced_feature::kCommandList;
     unmatchedCalls_.clear();
+    carried_ = 0;
+    countersSet_ = {};
     axes_ = {};
     speedBound_ = {};
 }
@@ -97,6 +99,7 @@ void Invariants::check(const tools::ScenarioStep& step) {
     }
     checkTable(s, words);
     checkAxes(s);
+    countersSet_ = {};
     if (options_.treeSync && waitMs(step) >= 250) checkBasicTree(s);
 }
 
@@ -142,13 +145,8 @@ void Invariants::checkEchoes(app::Session& s) {
     auto& recorder = s.recorder();
     // The calls of the last step that no row named stay candidates for one more step: a row may
     // come a moment after its call.
-    const std::size_t carried = unmatchedCalls_.size();
-    countersSet_ = {};
-    for (const auto& c : recorder.lines()) {
-        noteCall(c);
-        unmatchedCalls_.push_back(c);
-    }
-    recorder.clear();
+    drain(s);
+    const std::size_t carried = carried_;
     std::vector<std::string> texts;
     for (auto& t : lists_) {
         texts.clear();
@@ -163,7 +161,20 @@ void Invariants::checkEchoes(app::Session& s) {
     }
     const std::size_t drop = std::min(carried, unmatchedCalls_.size());
     unmatchedCalls_.erase(unmatchedCalls_.begin(), unmatchedCalls_.begin() + static_cast<std::ptrdiff_t>(drop));
-    while (unmatchedCalls_.size() > kMaxUnmatched) unmatchedCalls_.pop_front();
+    carried_ = unmatchedCalls_.size();
+}
+
+void Invariants::drain(app::Session& s) {
+    auto& recorder = s.recorder();
+    for (const auto& c : recorder.lines()) {
+        noteCall(c);
+        unmatchedCalls_.push_back(c);
+    }
+    recorder.clear();
+    while (unmatchedCalls_.size() > kMaxUnmatched) {
+        unmatchedCalls_.pop_front();
+        if (carried_) --carried_;
+    }
 }
 
 void Invariants::checkList(app::Session& s, ListTrack& t, std::vector<std::string>& newTexts) {
@@ -295,72 +306,72 @@ void Invariants::noteCall(const std::string& call) {
     }
     if (args.empty() || args[0] < 1 || args[0] > 7) return;
     const auto card = static_cast<std::size_t>(args[0]);
-    if (op == "REGISTRATION" || op == "RESET_CARD") {
-        countersSet_[card] = 0xf;
-        countsApart_[card] = 0;
-        ringOn_[card] = 0;
-        // A reset module holds speeds of its own until the calls give others.
-        const motion::sim::AxisSettings axis;
-        const motion::sim::VectorSettings vector;
-        speedBound_[card] = std::max({speedBound_[card], axis.startSpeed, axis.driveSpeed, axis.homeSpeed,
-                                      vector.startSpeed, vector.driveSpeed});
-    }
-    if ((op == "SET_LP" || op == "SET_EP" || op == "SERVO_ON" || op == "SERVO_OFF") && args.size() > 1)
+    if (op == "REGISTRATION" || op == "RESET_CARD") countersSet_[card] = 0xf;
+    if (op == "SET_LP" && args.size() > 1)
         countersSet_[card] |= static_cast<std::uint8_t>(args[1] & 0xf);
-    if (args.size() > 1) {
-        const auto axes = static_cast<std::uint8_t>(args[1] & 0xf);
-        if (op == "VRING_ENABLE" || op == "VRING_DISABLE" || op == "SET_ENCODER") countersSet_[card] |= axes;
-        if (op == "VRING_ENABLE") ringOn_[card] |= axes;
-        if (op == "VRING_DISABLE") ringOn_[card] &= static_cast<std::uint8_t>(~axes);
-        if (op == "SET_ENCODER" && args.size() > 3) {
-            // AB phase 1/2 and 1/4 count one encoder pulse per two or four.
-            if (args[2] == 0 && args[3] != 0) countsApart_[card] |= axes;
-            else countsApart_[card] &= static_cast<std::uint8_t>(~axes);
-        }
-    }
+    // A ring counter turned on or off changes what the logic counter shows.
+    if ((op == "VRING_ENABLE" || op == "VRING_DISABLE") && args.size() > 1)
+        countersSet_[card] |= static_cast<std::uint8_t>(args[1] & 0xf);
     if (op == "SET_V" || op == "SET_HV" || op == "SET_MAX_V" || op == "SET_SV" || op == "SET_VV" ||
-        op == "SET_VSV" || op == "AUTO_HOME" || op == "EXD_MP")
-        for (std::size_t i = 1; i < args.size(); ++i) speedBound_[card] = std::max(speedBound_[card], args[i]);
+        op == "SET_VSV" || op == "AUTO_HOME" || op == "SET_HOME_MODE" || op == "CONTINUE_MOVE")
+        for (std::size_t i = 1; i < args.size(); ++i)
+            speedBound_[card] = std::max(speedBound_[card], args[i] < 0 ? -args[i] : args[i]);
 }
 
-// Every simulated axis: the logic and encoder counters count the same pulses while the servo is
-// on, nothing moves while EMG is active, no speed is above what the calls gave.
+// Every simulated axis: the logic counter counts the pulses the axis put out, no speed is above
+// the speed range or above what the calls and the module's settings gave, none at rest, and
+// nothing moves while EMG is active.
 void Invariants::checkAxes(app::Session& s) {
-    // The readout evaluates the axes at the present time; the simulator is the session's own.
+    // The readout brings the card to the present time; the simulator is the session's own.
     auto& sim = const_cast<motion::sim::SimulatedModules&>(s.modules());
     for (int card = 1; card <= 7; ++card) {
+        const motion::sim::SimModule* module = sim.module(card);
         for (int axis = 0; axis < 4; ++axis) {
             AxisTrack& before = axes_[static_cast<std::size_t>(card)][static_cast<std::size_t>(axis)];
             const auto r = sim.readout(card, axis);
-            if (!r) {
+            if (!r || !module) {
                 before.known = false;
                 continue;
             }
+            const motion::sim::Axis& x = module->axes[static_cast<std::size_t>(axis)];
+            const motion::sim::AxisSettings& set = x.settings();
             AxisTrack now;
             now.known = true;
             now.lp = r->logicPosition;
-            now.ep = r->encoderPosition;
-            now.servo = r->servoOn;
+            now.pulses = x.machinePosition();
+            now.ring = set.ring.has_value();
             now.emg = sim.signals(card, axis)[motion::sim::Input::Emg];
+            now.busy = r->busy;
+            // A move keeps the range it started with when the range changes under it.
+            now.range = before.known && before.busy && now.busy ? std::max(before.range, set.speedRange) : set.speedRange;
             const std::string where = "card " + std::to_string(card) + " axis " + std::to_string(axis);
-            const bool set = (countersSet_[static_cast<std::size_t>(card)] | countsApart_[static_cast<std::size_t>(card)] |
-                              ringOn_[static_cast<std::size_t>(card)]) & (1u << axis);
-            if (before.known && !set) {
-                // 32-bit counters: both wrap alike.
+            const bool counterSet = countersSet_[static_cast<std::size_t>(card)] & (1u << axis);
+            if (before.known && !counterSet) {
+                // 32-bit counter: it wraps as the pulses go on.
                 const auto gap = [](const AxisTrack& t) {
-                    return static_cast<std::uint32_t>(t.lp) - static_cast<std::uint32_t>(t.ep);
+                    return static_cast<std::uint32_t>(t.lp) - static_cast<std::uint32_t>(t.pulses);
                 };
-                if (before.servo && now.servo && gap(now) != gap(before))
+                if (!before.ring && !now.ring && gap(now) != gap(before))
                     breach("axes", where + ": logic counter " + std::to_string(before.lp) + " -> " +
-                                       std::to_string(now.lp) + ", encoder " + std::to_string(before.ep) + " -> " +
-                                       std::to_string(now.ep) + ": not the same pulses");
-                if (options_.emgHolds && before.emg && now.emg && now.lp != before.lp)
-                    breach("axes", where + " moved from " + std::to_string(before.lp) + " to " +
-                                       std::to_string(now.lp) + " while EMG is active");
+                                       std::to_string(now.lp) + " for the pulses " + std::to_string(before.pulses) +
+                                       " -> " + std::to_string(now.pulses));
+                if (options_.emgHolds && before.emg && now.emg && now.pulses != before.pulses)
+                    breach("axes", where + " put out pulses " + std::to_string(before.pulses) + " -> " +
+                                       std::to_string(now.pulses) + " while EMG is active");
             }
-            if (r->speed < 0 || r->speed > speedBound_[static_cast<std::size_t>(card)] || (r->speed && !r->busy))
+            // The module's own speeds count as given too: those it holds after a reset or got since.
+            const std::int64_t given = std::max({speedBound_[static_cast<std::size_t>(card)], set.startSpeed,
+                                                 set.driveSpeed, set.homeSpeed, module->vector.startSpeed,
+                                                 module->vector.driveSpeed});
+            const std::int64_t speed = r->speed < 0 ? -static_cast<std::int64_t>(r->speed) : r->speed;
+            // An axis of an interpolation runs at its share of the vector speed, which the first
+            // axis's range bounds when the line starts; a home search runs at its own speeds (the
+            // four-axis search sends the stored maximum speed first, 0 when none was ever set).
+            const bool overRange = !x.external() && !x.searching() && speed > now.range;
+            if (overRange || speed > given || (speed && !r->busy))
                 breach("axes", where + ": speed " + std::to_string(r->speed) + (r->busy ? "" : " at rest") +
-                                   ", highest speed set " + std::to_string(speedBound_[static_cast<std::size_t>(card)]));
+                                   ", speed range " + std::to_string(now.range) + ", highest speed given " +
+                                   std::to_string(given));
             before = now;
         }
     }

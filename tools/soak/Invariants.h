@@ -37,6 +37,8 @@ public:
     void beginRun();
     // After each line of the run. Throws InvariantBreach.
     void check(const tools::ScenarioStep& step);
+    // While a handler waits: takes the calls made so far, so that a long wait holds few of them.
+    void drain(app::Session& s);
 
 private:
     struct ListTrack {
@@ -69,6 +71,7 @@ private:
     bool saved_ = false;
     std::array<ListTrack, 3> lists_{};
     std::deque<std::string> unmatchedCalls_;
+    std::size_t carried_ = 0;  // of unmatchedCalls_, those left from the previous line
     std::array<FileTrack, 3> files_{};
     bool filesKnown_ = false;
     std::string folder_;
@@ -77,15 +80,14 @@ private:
     // The simulated axes as the previous line left them, and what this line's calls did to them.
     struct AxisTrack {
         bool known = false;
-        std::int32_t lp = 0, ep = 0;
-        bool servo = false, emg = false;
+        std::int32_t lp = 0;
+        std::int64_t pulses = 0;  // put out since power-on
+        bool ring = false, emg = false, busy = false;
+        std::int64_t range = 0;  // the speed range in force: at the start of the running move
     };
     std::array<std::array<AxisTrack, 4>, 8> axes_{};
     std::array<std::uint8_t, 8> countersSet_{};  // axes whose counters or servo a call set, by card
     std::array<std::int64_t, 8> speedBound_{};   // the highest speed any call gave the card
-    // Axes whose counters count differently: encoder divided, logic counter wrapping on a ring.
-    std::array<std::uint8_t, 8> countsApart_{};
-    std::array<std::uint8_t, 8> ringOn_{};
     std::uint64_t steps_ = 0;
 };
 

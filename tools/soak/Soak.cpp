@@ -271,6 +271,7 @@ SoakResult runSoak(const SoakOptions& given) {
             invariants.check(step);
         };
 
+        feed.idle = [&](app::Session& s) { invariants.drain(s); };
         std::optional<StepFailure> failed;
         try {
             tools::runScenarioFeed(feed, out);
@@ -321,6 +322,7 @@ ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, Invarian
         lastLine = step.line;
         invariants.check(step);
     };
+    feed.idle = [&](app::Session& s) { invariants.drain(s); };
     std::ostringstream sink;
     auto fail = [&](std::string invariant, std::string message, int feedLine) {
         outcome.failed = true;
