@@ -71,6 +71,64 @@ TEST(SimulationScenario, HandWheelMovesAnAxisUnderManualPulser) {
               "axis 4 1 lp=-10000 ep=-10000 speed=0 busy=0 servo=1\n");
 }
 
+// The transcript without the message boxes of leaving the Configuration dialog.
+std::string withoutBoxes(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.rfind("box ", 0) != 0) kept += line + "\n";
+    return kept;
+}
+
+constexpr const char* kToBasicOperation = "start\nclick main 1000\nclick config 1007\n";
+
+// The Basic Operation lamps follow the simulated inputs and the drive.
+TEST(SimulationScenario, LampsFollowTheSimulatedAxis) {
+    const std::string out = withoutBoxes(run(std::string(kToBasicOperation) +
+                                             "node basic 1005 \"MCX-4 in Slot:4\" \"Axis_Y\"\n"
+                                             "wait 100\n"
+                                             "print control basic 1092\n"  // EMG
+                                             "input 4 1 EMG on\n"
+                                             "wait 100\n"
+                                             "print control basic 1092\n"
+                                             "input 4 1 EMG off\n"
+                                             "click basic 1065\n"  // Forward: 10000 pulses at 20000 pps
+                                             "wait 200\n"
+                                             "print control basic 1089\n"  // DRV
+                                             "print axis 4 1\n"
+                                             "wait 1000\n"
+                                             "print control basic 1089\n"
+                                             "print axis 4 1\n"));
+    const std::string lit = " kind=picture caption=\"\" text=\"\" enabled=1 visible=1 checked=0 selection=-1 image=148\n";
+    const std::string dark = " kind=picture caption=\"\" text=\"\" enabled=1 visible=1 checked=0 selection=-1 image=147\n";
+    EXPECT_EQ(out, "control 1092" + dark + "control 1092" + lit + "control 1089" + lit +
+                       "axis 4 1 lp=4000 ep=4000 speed=20000 busy=1 servo=1\n" + "control 1089" + dark +
+                       "axis 4 1 lp=10000 ep=10000 speed=0 busy=0 servo=1\n");
+}
+
+// A home search takes its time on the four-axis module (the scenario goes on inside the wait) and
+// none that the scenario sees on the two-axis one (AUTO_HOME returns at the search's end).
+TEST(SimulationScenario, HomeSearchesRunOverVirtualTime) {
+    const std::string out = withoutBoxes(run(std::string(kToBasicOperation) +
+                                             "node basic 1005 \"MCX-4 in Slot:4\" \"Axis_Y\"\n"
+                                             "click basic 1065\n"
+                                             "wait 1000\n"
+                                             "click basic 1041\n"  // HOME
+                                             "click basic 1064\n"  // STOP starts the search
+                                             "wait 300\n"
+                                             "print axis 4 1\n"
+                                             "wait 30000\n"
+                                             "print axis 4 1\n"
+                                             "node basic 1005 \"MCX-2 in Slot:2\" \"Axis_X\"\n"
+                                             "click basic 1041\n"
+                                             "click basic 1064\n"
+                                             "print axis 2 0\n"));
+    EXPECT_EQ(out,
+              "axis 4 1 lp=-5255 ep=-5255 speed=43000 busy=1 servo=1\n"
+              "axis 4 1 lp=0 ep=0 speed=0 busy=0 servo=1\n"
+              "axis 2 0 lp=0 ep=0 speed=0 busy=0 servo=1\n");
+}
+
 TEST(SimulationScenario, BadWheelLinesNameTheLine) {
     for (const char* line : {"wheel 4 1", "wheel 4 1 x", "wheel 4 1 1000001", "wheel 3 0 1"}) {
         SCOPED_TRACE(line);
