@@ -216,6 +216,8 @@ void DialogWindow::build() {
 }
 
 DialogWindow::~DialogWindow() {
+    // Focus moves while the children are destroyed, after this part of the object is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (dialog_->view() == this) dialog_->setView(nullptr);
     // The children go after this destructor: let none of them reach the dialog any more.
     for (QWidget* w : widgets_) w->blockSignals(true);
