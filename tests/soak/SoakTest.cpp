@@ -89,7 +89,7 @@ TEST(Operator, SameSeedSameStreamAndEveryControlIsReached) {
     for (const auto& t : a.targets())
         EXPECT_TRUE(words.count(std::string(dialogWord(t.dialog)) + ' ' + std::to_string(t.id)))
             << dialogWord(t.dialog) << ' ' << t.id << " is never reached";
-    for (const char* k : {"click", "choose", "type", "node", "answer", "wait", "print", "fault"})
+    for (const char* k : {"click", "choose", "type", "node", "answer", "wait", "print", "fault", "input", "wheel"})
         EXPECT_TRUE(kinds.count(k)) << k;
 }
 

@@ -163,6 +163,7 @@ std::string RandomOperator::next() {
     if (r < 150) return printAction();
     if (r < 156 && options_.faults) return faultAction();
     if (r < 186 && options_.inputs && !axes_.empty()) return inputAction();
+    if (r < 201 && options_.wheel && !axes_.empty()) return wheelAction();
     return controlAction(pickDialog());
 }
 
@@ -285,6 +286,7 @@ void RandomOperator::routine() {
         if (random_.chance(30)) queued_.push_back("type basic " + std::to_string(lb::kOutputPulse) + ' ' +
                                                   tools::quoted(typedText()));
         click(kGo[random_.below(std::size(kGo))]);
+        if (options_.wheel && !axes_.empty() && random_.chance(30)) queued_.push_back(wheelAction());
     } else {
         if (options_.trees[static_cast<std::size_t>(Dlg::Advanced)] && !fourAxisModules_.empty() && random_.chance(50))
             queued_.push_back("node advanced " + std::to_string(la::kTree) + ' ' +
@@ -302,6 +304,12 @@ std::string RandomOperator::inputAction() {
     const auto [slot, axis] = axes_[random_.below(axes_.size())];
     return "input " + std::to_string(slot) + ' ' + std::to_string(axis) + ' ' +
            kInputs[random_.below(std::size(kInputs))] + (random_.chance(50) ? " on" : " off");
+}
+
+std::string RandomOperator::wheelAction() {
+    const auto [slot, axis] = axes_[random_.below(axes_.size())];
+    const std::int64_t detents = random_.chance(90) ? random_.between(-20, 20) : random_.between(-100000, 100000);
+    return "wheel " + std::to_string(slot) + ' ' + std::to_string(axis) + ' ' + std::to_string(detents);
 }
 
 void RandomOperator::follow(Dlg d, int id) {

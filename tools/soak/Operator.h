@@ -27,6 +27,7 @@ struct OperatorOptions {
     // (yet) is left alone.
     std::array<bool, 4> trees{false, true, true, true};
     bool inputs = true;      // simulated input changes: limits, near home, home, index, EMG, ALM, INP
+    bool wheel = true;       // hand-wheel turns
 };
 
 class RandomOperator {
@@ -74,6 +75,7 @@ private:
     std::string printAction();
     std::string faultAction();
     std::string inputAction();
+    std::string wheelAction();
     void routine();
     void follow(Dlg d, int id);
 

@@ -198,6 +198,7 @@ ProgramFeatures probeFeatures() {
         }
     };
     f.inputs = knows("rack 4=E\nstart\ninput 4 0 EMG on\n");
+    f.wheel = knows("rack 4=E\nstart\nwheel 4 0 3\n");
     if (f.inputs) emgProbe();
     return f;
 }
@@ -210,6 +211,7 @@ SoakResult runSoak(const SoakOptions& given) {
         options.operatorOptions.trees[static_cast<std::size_t>(Dlg::Advanced)] &= f.advancedTree;
         options.invariantOptions.treeSync = f.basicTree;
         options.operatorOptions.inputs &= f.inputs;
+        options.operatorOptions.wheel &= f.wheel;
         options.invariantOptions.emgHolds = f.emgHolds;
     }
     SoakResult result;

@@ -25,6 +25,7 @@ struct ProgramFeatures {
     bool basicTree = false;
     bool advancedTree = false;
     bool inputs = false;  // tarvo-script knows `input`
+    bool wheel = false;   // tarvo-script knows `wheel`
     bool emgHolds = false;  // a simulated axis does not move while its EMG is active
 };
 // Finds out by a short run of the program on the default rack.
