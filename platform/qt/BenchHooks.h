@@ -1,7 +1,7 @@
 #pragma once
 // Benchmark-only hooks, shared by `tarvo` and bench/bare_qt so both are measured alike
 // (bench/README.md). Nothing happens unless TARVO_BENCH_MARK is set. Then stdout gets
-//   shown <monotonic us> <cpu us>   once the first window has painted,
+//   shown <monotonic us> <cpu us>   once the first window has painted (its first widget),
 //   idle <monotonic us> <cpu us>    a second later, or half of TARVO_BENCH_QUIT_MS if that is
 //                                   less than 2 s (start of the idle measurement),
 //   quit <monotonic us> <cpu us>    TARVO_BENCH_QUIT_MS after "shown" (if set); the shown
@@ -36,8 +36,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // The first paint of any widget: a window covered by its children gets none itself.
         auto* w = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Paint && w && w->isWindow()) {
+        if (event->type() == QEvent::Paint && w && w->window()) {
             qApp->removeEventFilter(this);
             // After this paint has been done and flushed.
             QTimer::singleShot(0, qApp, [] { shown(); });
