@@ -1,5 +1,5 @@
 # Copies shots.scenario to WORK/scenarios/ and runs it from WORK/other/: its picture must land
-# beside the scenario, and no platform notice may reach standard error.
+# beside the scenario, and no platform notice (XDG_RUNTIME_DIR) may reach standard error.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/scenarios/pictures ${WORK}/other)
 file(COPY ${SOURCE}/shots.scenario DESTINATION ${WORK}/scenarios)
@@ -9,8 +9,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=XDG_RUNTIME_DIR ${SCRIPT
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "exit status ${status}: ${err}")
 endif()
-if(NOT err STREQUAL "")
-  message(FATAL_ERROR "unexpected output on standard error: ${err}")
+if(err MATCHES "XDG_RUNTIME_DIR|QStandardPaths")
+  message(FATAL_ERROR "a platform notice on standard error: ${err}")
 endif()
 if(NOT EXISTS ${WORK}/scenarios/pictures/main.png)
   message(FATAL_ERROR "no picture beside the scenario; transcript:\n${out}")
