@@ -164,6 +164,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ArcCase{"ThreeQuarterArcCw", Op::ARC_CW, -6000, 0, -6000, 6000, {5, 500, 20000, 100000}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Interpolation, AnEndPointOffTheCircleEndsTheArcOnTheCircleInItsDirection) {
+    const Family fam = Family::mcx4H;
+    SimFixture f;
+    f.registerCard(fam, kCard);
+    f.run(fam, Op::AXIS_ASSIGN, {kCard, X, Y, 0});
+    loadVector(f, fam, {5, 500, 20000, 100000});
+    // Centre (1000, 0), radius 1000; the end point (1000, 900000) lies straight above the centre.
+    ASSERT_EQ(f.run(fam, Op::ARC_CCW, {kCard, 1000, 0, 1000, 900000}), 1);
+    std::int32_t lastX = 0, lastY = 0;
+    for (std::int64_t t = 1; busy(f, fam, X); ++t) {
+        ASSERT_LT(t, 100'000);
+        const std::int32_t x = f.lp(fam, kCard, X), y = f.lp(fam, kCard, Y);
+        EXPECT_LE(std::hypot(x - lastX, y - lastY), 22) << t;  // no jump: 20 pulses a millisecond
+        lastX = x;
+        lastY = y;
+        f.at(t);
+    }
+    EXPECT_EQ(f.lp(fam, kCard, X), 1000);
+    EXPECT_EQ(f.lp(fam, kCard, Y), 1000);  // three quarters round, to the top of the circle
+}
+
 TEST(Interpolation, StoppingOneAxisStopsTheMoveOnItsPath) {
     const Family fam = Family::mcx4H;
     SimFixture f;

@@ -201,7 +201,7 @@ std::uint16_t Axis::blockedToward(int dir) const {
 // ---- profiles --------------------------------------------------------------------------------
 
 double Axis::clampDrive(double v) const {
-    return std::clamp(v, 1.0, static_cast<double>(std::max<std::int64_t>(1, s_.speedRange)));
+    return std::clamp(v, 1.0, static_cast<double>(std::clamp<std::int64_t>(s_.speedRange, 1, kTopSpeed)));
 }
 
 Rates Axis::rates() const {

@@ -12,6 +12,9 @@
 
 namespace tarvo::motion::sim {
 
+// The highest drive speed of the simulated modules; a larger speed range counts as this.
+inline constexpr std::int64_t kTopSpeed = 4'000'000;
+
 // The settings the library calls make, as the module holds them. Values after RESET_CARD.
 struct AxisSettings {
     int speedMode = 0;  // NORMAL_SPEED: 0 T sym, 1 S sym, 2 T asym, 3 S asym

@@ -74,9 +74,16 @@ bool Interpolation::startArc(const Rates& r, const std::array<int, 3>& axes, con
         while (sweep > twoPi) sweep -= twoPi;
     }
     if (full) ex = ey = 0;
-    delta_ = {ex, ey, 0};
     sweep_ = ccw ? sweep : -sweep;
     length_ = radius_ * sweep;
+    // An end point on the circle (within a pulse) is reached exactly; one off it ends the arc on the
+    // circle where the end point's direction from the centre meets it.
+    delta_ = {ex, ey, 0};
+    const double rEnd = std::hypot(static_cast<double>(ex - cx), static_cast<double>(ey - cy));
+    if (std::fabs(rEnd - radius_) > 1.0) {
+        const auto q = circlePoint(phi0_ + sweep_);
+        delta_ = {cx + q[0], cy + q[1], 0};
+    }
     t0_ = t;
     sBase_ = 0;
     plan_ = planFixed(r, r.startSpeed, 0, length_);
@@ -117,9 +124,15 @@ std::array<std::int64_t, 3> Interpolation::at(double s) const {
         }
         return out;
     }
-    // On the circle: the faster-moving axis takes the nearest whole pulse, the other the whole pulse
-    // nearest to the circle at that coordinate.
-    const double phi = phi0_ + (sweep_ > 0 ? 1 : -1) * s / radius_;
+    const auto q = circlePoint(phi0_ + (sweep_ > 0 ? 1 : -1) * s / radius_);
+    out[0] = start_[0] + cx_ + q[0];
+    out[1] = start_[1] + cy_ + q[1];
+    return out;
+}
+
+// The whole-pulse point of the circle at angle phi, relative to the centre: the faster-moving
+// axis takes the nearest whole pulse, the other the whole pulse nearest to the circle there.
+std::array<std::int64_t, 2> Interpolation::circlePoint(double phi) const {
     const double x = radius_ * std::cos(phi), y = radius_ * std::sin(phi);
     const double r2 = radius_ * radius_;
     std::int64_t xq, yq;
@@ -132,9 +145,7 @@ std::array<std::int64_t, 3> Interpolation::at(double s) const {
         const double rest = std::sqrt(std::max(0.0, r2 - static_cast<double>(yq) * static_cast<double>(yq)));
         xq = roundHalfAway(x < 0 ? -rest : rest);
     }
-    out[0] = start_[0] + cx_ + xq;
-    out[1] = start_[1] + cy_ + yq;
-    return out;
+    return {xq, yq};
 }
 
 std::array<std::int64_t, 3> Interpolation::positions(double t) const { return at(distanceAt(t)); }

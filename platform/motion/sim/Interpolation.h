@@ -34,6 +34,7 @@ public:
     void startLine(const Rates& r, const std::array<int, 3>& axes, int count, const std::array<std::int64_t, 3>& start,
                    const std::array<std::int64_t, 3>& delta, double t);
     // An arc around start + centre to start + end (ccw: counter-clockwise); full: a whole circle.
+    // An end point more than a pulse off the circle ends the arc on the circle in its direction.
     // False when the centre is the start point.
     bool startArc(const Rates& r, const std::array<int, 3>& axes, const std::array<std::int64_t, 3>& start,
                   std::int64_t cx, std::int64_t cy, std::int64_t ex, std::int64_t ey, bool ccw, bool full, double t);
@@ -52,6 +53,7 @@ public:
 private:
     double distanceAt(double t) const;
     std::array<std::int64_t, 3> at(double s) const;
+    std::array<std::int64_t, 2> circlePoint(double phi) const;
     std::array<double, 3> unitTangent(double s) const;
 
     bool active_ = false;

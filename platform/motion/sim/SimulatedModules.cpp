@@ -164,7 +164,7 @@ std::int32_t SimulatedModules::startInterpolation(SimModule& m, Op op, const Cal
         start[static_cast<std::size_t>(k)] = x.machinePosition();
     }
     const Axis& first = m.axes[static_cast<std::size_t>(axes[0])];
-    const Rates r = m.vector.rates(first.settings().speedRange);
+    const Rates r = m.vector.rates(std::min(first.settings().speedRange, kTopSpeed));
     const double t = now();
     Interpolation& ip = m.interpolation;
     std::array<std::int64_t, 3> delta{};
@@ -323,7 +323,7 @@ std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
         if (ip.active())
             for (int k = 0; k < ip.count(); ++k)
                 if (mask & (1 << ip.axis(k))) {
-                    ip.stop(m.vector.rates(m.axes[static_cast<std::size_t>(ip.axis(0))].settings().speedRange), t);
+                    ip.stop(m.vector.rates(std::min(m.axes[static_cast<std::size_t>(ip.axis(0))].settings().speedRange, kTopSpeed)), t);
                     break;
                 }
         return each([&](Axis& x) { x.stopSlowly(); });
