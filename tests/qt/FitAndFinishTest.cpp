@@ -104,6 +104,22 @@ TEST(Fit, AWindowLargerThanTheScreenStaysOnItAndScrollsToEveryControl) {
     EXPECT_EQ(probe.dialog.log, (std::vector<Notification>{{2, ui::Notify::Clicked}}));
 }
 
+TEST(Fit, TabBringsTheNextControlIntoView) {
+    ShownProbe probe(wideTemplate());
+    probe.dialog.moveWindow(0, 0, 1575, 1200);
+    QApplication::setActiveWindow(probe.window);
+    auto* scroll = probe.window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* first = probe.window->widget(1);
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    QWidget* far = probe.window->widget(2);  // the next in layout order, far down and right
+    ASSERT_TRUE(far->hasFocus());
+    const QRect shown = QRect(far->mapTo(scroll->viewport(), QPoint(0, 0)), far->size());
+    EXPECT_TRUE(scroll->viewport()->rect().intersects(shown));
+}
+
 // ---- Pictures at the device pixel ratio ----
 
 class PictureRatio : public ::testing::TestWithParam<qreal> {};
