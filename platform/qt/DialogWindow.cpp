@@ -216,8 +216,6 @@ void DialogWindow::build() {
 }
 
 DialogWindow::~DialogWindow() {
-    // Focus moves while the children are destroyed, after this part of the object is gone.
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (dialog_->view() == this) dialog_->setView(nullptr);
     // The children go after this destructor, moving the focus as they go: not to this window.
     QObject::disconnect(qApp, nullptr, this, nullptr);
