@@ -207,6 +207,27 @@ TEST(Interpolation, StoppingOneAxisStopsTheMoveOnItsPath) {
     EXPECT_EQ(f.lp(fam, kCard, X), x);  // stays stopped
 }
 
+TEST(Interpolation, ALineStopsWhereOneOfItsAxesMeetsALimitSwitch) {
+    const Family fam = Family::mcx4MF;
+    SimFixture f;
+    AxisSensors near;  // Y's + limit at 3000
+    near.limitPlus = SensorSpan::from(3000);
+    f.sim.setSensors(kCard, 1, near);
+    f.registerCard(fam, kCard);
+    f.run(fam, Op::AXIS_ASSIGN, {kCard, X, Y, 0});
+    loadVector(f, fam, {0, 500, 20000});
+    f.run(fam, Op::LINE_2D, {kCard, 10000, 5000});
+    f.at(100'000);  // no call in between: the stop is found, not sampled
+    EXPECT_FALSE(busy(f, fam, X));
+    EXPECT_EQ(f.lp(fam, kCard, Y), 3000);
+    EXPECT_EQ(f.lp(fam, kCard, X), 5999);  // where Y first rounds to 3000
+    EXPECT_EQ(f.error(fam, kCard, Y), err::kLimitPlus);
+    // Away from the limit is allowed.
+    EXPECT_EQ(f.run(fam, Op::LINE_2D, {kCard, -10, -5}), 1);
+    f.at(200'000);
+    EXPECT_EQ(f.lp(fam, kCard, Y), 2995);
+}
+
 TEST(Interpolation, EmgStopsTheMoveAtOnce) {
     const Family fam = Family::mcx4MF;
     SimFixture f;

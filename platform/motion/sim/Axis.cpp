@@ -185,14 +185,15 @@ std::uint16_t Axis::errorCode() const {
     return e;
 }
 
-std::uint16_t Axis::blockedToward(int dir) const {
+std::uint16_t Axis::blockedToward(int dir) const { return blockedAt(positionNow(), dir); }
+
+std::uint16_t Axis::blockedAt(std::int64_t p, int dir) const {
     std::uint16_t bits = 0;
-    const std::int64_t p = positionNow();
     if (activeAt(Input::Emg, p)) bits |= err::kEmg;
     if (s_.alarmEnabled && activeAt(Input::Alarm, p)) bits |= err::kAlarm;
     if (activeAt(dir > 0 ? Input::LimitPlus : Input::LimitMinus, p)) bits |= limitBit(dir);
     const AxisSensors& sn = machine_.sensors;
-    const std::int64_t lp = logicRaw();
+    const std::int64_t lp = lpOffset_ + p;
     if (dir > 0 && sn.softLimitPlus && lp >= *sn.softLimitPlus) bits |= err::kSoftLimitPlus;
     if (dir < 0 && sn.softLimitMinus && lp <= *sn.softLimitMinus) bits |= err::kSoftLimitMinus;
     return bits;

@@ -99,6 +99,8 @@ public:
     bool external() const { return drive_ == Drive::External; }
     // Whether a stop signal forbids motion in direction dir (+1/-1) now; its error bits.
     std::uint16_t blockedToward(int dir) const;
+    // The same with the axis at machine position p.
+    std::uint16_t blockedAt(std::int64_t p, int dir) const;
 
     double nowMs() const { return now_; }
     // When the last home search ended (ms); meaningful once searching() is false.

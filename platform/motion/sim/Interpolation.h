@@ -3,6 +3,7 @@
 // path, and the axes' whole-pulse positions taken from the path at any time.
 #include "platform/motion/sim/Profile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -46,13 +47,36 @@ public:
     // Speed of axis k along its own direction, and that direction (+1, -1, 0) at time t.
     double axisSpeed(int k, double t) const;
     int direction(int k, double t) const;
+    // Lines: the time (ms) at which the path first reaches positions where `blocked` holds, searched
+    // from time `from` to the path's end (each axis moves one way, so the first such point is
+    // found by bisection); kForever when it never does. Arcs: kForever.
+    template <class Pred>
+    double firstBlocked(double from, Pred blocked) const {
+        if (!active_ || arc_) return kForever;
+        const double end = endTime();
+        double lo = distanceAt(from), hi = distanceAt(end);
+        if (!blocked(at(hi))) return kForever;
+        if (blocked(at(lo))) return from;
+        for (int k = 0; k < 200 && hi - lo > 1e-7; ++k) {
+            const double mid = (lo + hi) / 2;
+            (blocked(at(mid)) ? hi : lo) = mid;
+        }
+        const double need = hi - sBase_;
+        const double t = t0_ + 1000 * plan_.timeAt(need);
+        return std::clamp(t, from, end);
+    }
     // Decelerates along the path to the start speed and stops there.
     void stop(const Rates& r, double t);
     void end() { active_ = false; }
 
 private:
     double distanceAt(double t) const;
+
+public:
+    // Whole-pulse positions at distance s along the path.
     std::array<std::int64_t, 3> at(double s) const;
+
+private:
     std::array<std::int64_t, 2> circlePoint(double phi) const;
     std::array<double, 3> unitTangent(double s) const;
 

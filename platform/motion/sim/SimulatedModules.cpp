@@ -50,7 +50,20 @@ void SimulatedModules::advance(SimModule& m, double t) {
     for (Axis& x : m.axes) x.advance(t);
     Interpolation& ip = m.interpolation;
     if (!ip.active()) return;
-    const double end = ip.endTime();
+    double end = ip.endTime();
+    // A line stops where it first meets a stop signal of one of its axes.
+    const double blockedAt = ip.firstBlocked(lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])], [&](const std::array<std::int64_t, 3>& p) {
+        for (int k = 0; k < ip.count(); ++k) {
+            const int dir = ip.direction(k, 0);
+            const Axis& x = m.axes[static_cast<std::size_t>(ip.axis(k))];
+            if (dir != 0 && (x.blockedAt(p[static_cast<std::size_t>(k)], dir) &
+                             static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus))))
+                return true;
+        }
+        return false;
+    });
+    const bool stopsEarly = blockedAt <= t && blockedAt < end;
+    if (stopsEarly) end = blockedAt;
     const double tt = std::min(t, end);
     const auto pos = ip.positions(tt);
     std::uint16_t cause = 0;
@@ -60,6 +73,7 @@ void SimulatedModules::advance(SimModule& m, double t) {
         const int dir = ip.direction(k, tt);
         if (dir != 0) cause |= x.blockedToward(dir) & static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
     }
+    lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])] = tt;
     if (cause || t >= end) {
         ip.end();
         for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause);

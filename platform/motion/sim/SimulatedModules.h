@@ -66,6 +66,7 @@ private:
 
     ui::Clock& clock_;
     std::array<SimModule, 8> modules_{};
+    std::array<double, 8> lastAdvance_{};  // ms: where each card's interpolation was last evaluated
 };
 
 } // namespace tarvo::motion::sim
