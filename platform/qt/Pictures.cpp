@@ -180,8 +180,9 @@ public:
         return pix;
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-        // The sizes a window manager or a view usually asks for; any other is drawn as well.
-        return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+        // What a window manager is given for a window icon (it scales them); views ask for
+        // their own size, which is drawn as well.
+        return {{16, 16}, {32, 32}, {64, 64}};
     }
     QIconEngine* clone() const override { return new PictureIconEngine(number_, selected_); }
     QString key() const override { return QStringLiteral("tarvo-picture"); }
