@@ -14,6 +14,42 @@ std::vector<int> targetAxes(const AppState& state) {
     return all;
 }
 
+namespace {
+
+// The conversions of a setting's values after the card and the axis mask: 'u' unsigned, 'i'
+// signed decimal.
+const char* valueConversions(Op op) {
+    switch (op) {
+    case Op::SET_ENCODER: return "uuu";
+    case Op::SET_HLMT:
+    case Op::SET_INPOS:
+    case Op::SET_ALARM: return "uu";
+    case Op::SET_HOME_EDGE:
+    case Op::SET_NHOME:
+    case Op::LIMITSTOP_MODE: return "u";
+    case Op::SET_FILTER: return "ii";
+    case Op::SET_PULSE_MODE:
+    case Op::VRING_ENABLE:
+    case Op::SET_MAX_V: return "i";
+    default: return "";
+    }
+}
+
+} // namespace
+
+Echo SettingOperations::echoText(const std::string& made, Op op, std::initializer_list<std::int32_t> values) const {
+    const AppState& s = modules_.state();
+    std::string text = made.substr(0, made.find('('));
+    text += '(' + std::to_string(unsigned{s.currentSlot}) + ',' + std::to_string(s.axisMask);
+    const char* conv = valueConversions(op);
+    for (std::int32_t v : values) {
+        text += ',';
+        text += *conv == 'u' ? std::to_string(static_cast<std::uint32_t>(v)) : std::to_string(v);
+        if (*conv) ++conv;
+    }
+    return text + ')';
+}
+
 template <class F>
 bool SettingOperations::store(F&& change) {
     const AppState& s = modules_.state();

@@ -7,6 +7,7 @@
 #include "modules/ModuleAccess.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,8 +58,12 @@ private:
         const modules::CallResult r =
             modules_.call(op, {std::int64_t{modules_.state().axisMask}, std::int64_t{values}...});
         if (!r.made) return std::nullopt;
-        return r.echo;
+        return echoText(r.echo, op, {static_cast<std::int32_t>(values)...});
     }
+    // The echo in the setting's own format: the card as %u and the axis mask as %i, then each
+    // value as the handler passes it, %u or %i as the setting's format has it (a list without a
+    // selection gives -1: 4294967295 under %u).
+    Echo echoText(const std::string& made, motion::Op op, std::initializer_list<std::int32_t> values) const;
 
     ConfigTable& table_;
     const modules::ModuleAccess& modules_;

@@ -94,10 +94,26 @@ std::string shownWord(const std::string& word) {
 std::string readScenarioFile(const std::string& path) {
     int fd = STDIN_FILENO;
     if (path != "-") {
+        // A FIFO or socket would block at the open or the first read for a writer that may never
+        // come: refused at once (standard input, `-`, is the way to pipe a scenario in).
+        auto refuse = [](const struct stat& st) {
+            if (S_ISDIR(st.st_mode)) throw std::runtime_error("is a folder");
+            if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+                throw std::runtime_error("cannot be read (not a regular file)");
+        };
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw std::runtime_error("is a folder");
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (::stat(path.c_str(), &st) == 0) refuse(st);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) throw std::runtime_error(std::string("cannot be read (") + std::strerror(errno) + ")");
+        if (::fstat(fd, &st) == 0) {
+            try {
+                refuse(st);
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     // One byte more than allowed tells a scenario that is too large without reading all of it.
     std::string text(kMaxScenarioSize + 1, '\0');

@@ -135,6 +135,54 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"no module: VRING box stores nothing", 7, 0, 0, 0, [](auto& o) { return o.setMaxVEnabled(true); },
              nullptr, {}, [](const AxisConfig&) { return false; }}));
 
+// A list without a selection (a loaded index beyond its items) reads -1, and a typed value may be
+// negative: the echo shows each value as its format has it, the call gets the library's width.
+struct EchoCase {
+    std::uint8_t code;
+    std::function<Echo(SettingOperations&)> run;
+    const char* echo;
+    const char* call;
+};
+
+class EchoConversionCases : public ::testing::TestWithParam<EchoCase> {};
+
+TEST_P(EchoConversionCases, ShowsUnsignedAndSignedValuesAsTheFormatSays) {
+    const EchoCase& c = GetParam();
+    Selected s(3, c.code, 1, 2);
+    const Echo echo = c.run(*s.ops);
+    ASSERT_TRUE(echo.has_value()) << c.echo;
+    EXPECT_EQ(*echo, c.echo);
+    EXPECT_EQ(s.recorder.lines(), std::vector<std::string>{c.call});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, EchoConversionCases,
+    ::testing::Values(
+        EchoCase{'E', [](auto& o) { return o.setPulseMode(-1); }, "mcx4MF_SET_PULSE_MODE(3,2,-1)",
+                 "mcx4MF_SET_PULSE_MODE(3,2,255)"},
+        EchoCase{'E', [](auto& o) { return o.setEncoder(-1, -1); }, "mcx4MF_SET_ENCODER(3,2,0,0,4294967295)",
+                 "mcx4MF_SET_ENCODER(3,2,0,0,255)"},
+        EchoCase{'R', [](auto& o) { return o.setLimitLogic(-1); }, "mcx2MF_SET_HLMT(3,2,4294967295,4294967295)",
+                 "mcx2MF_SET_HLMT(3,2,255,255)"},
+        EchoCase{'D', [](auto& o) { return o.setHomeLogic(-1); }, "mcx4H_SET_HOME_EDGE(3,2,4294967295)",
+                 "mcx4H_SET_HOME_EDGE(3,2,255)"},
+        EchoCase{'E', [](auto& o) { return o.setNearHomeLogic(-1); }, "mcx4MF_SET_NHOME(3,2,4294967295)",
+                 "mcx4MF_SET_NHOME(3,2,255)"},
+        EchoCase{'S', [](auto& o) { return o.setLimitStopMode(-1); }, "mcx4MF_LIMITSTOP_MODE(3,2,4294967295)",
+                 "mcx4MF_LIMITSTOP_MODE(3,2,255)"},
+        EchoCase{'E', [](auto& o) { return o.setInpEnabled(true, -1); }, "mcx4MF_SET_INPOS(3,2,1,4294967295)",
+                 "mcx4MF_SET_INPOS(3,2,1,255)"},
+        EchoCase{'U', [](auto& o) { return o.setAlarmEnabled(false, -1); }, "mcx4H_SET_ALARM(3,2,0,4294967295)",
+                 "mcx4H_SET_ALARM(3,2,0,255)"},
+        EchoCase{'E', [](auto& o) { return o.setFilter(3, -1); }, "mcx4MF_SET_FILTER(3,2,3,-1)",
+                 "mcx4MF_SET_FILTER(3,2,3,65535)"},
+        EchoCase{'D', [](auto& o) { return o.setFilter(17, -1); }, "mcx4H_SET_FILTER(3,2,17,-1)",
+                 "mcx4H_SET_FILTER(3,2,17,255)"},
+        EchoCase{'R', [](auto& o) { return o.setRingCounter(-7); }, "mcx2MF_VRING_ENABLE(3,2,-7)",
+                 "mcx2MF_VRING_ENABLE(3,2,-7)"},
+        EchoCase{'E', [](auto& o) { return o.setMaxSpeed(-2147483647 - 1); }, "mcx4MF_SET_MAX_V(3,2,-2147483648)",
+                 "mcx4MF_SET_MAX_V(3,2,-2147483648)"}));
+
 TEST(SettingOperations, WholeModuleChangeKeepsEachRecordsOtherFields) {
     Selected s(3, 'E', 4, 15);
     s.table.updateAxisRecord(3, 2, [](AxisConfig& c) { c.maxV = 777; });

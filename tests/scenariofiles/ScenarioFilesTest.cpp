@@ -34,8 +34,10 @@ std::string failure(const std::string& scenario, const std::string& scenarioFold
 
 TEST(ScenarioFiles, FoldersEndlessAndMissingFilesAreRefusedWithTheReason) {
     TempFolder dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.scenario").c_str(), 0666), 0);
     const std::pair<std::string, std::string> cases[] = {
         {dir.path(), "is a folder"},
+        {dir.file("fifo.scenario"), "cannot be read (not a regular file)"},
         {"/dev/zero", "is larger than 4 MiB"},
         {dir.file("absent"), "cannot be read (No such file or directory)"},
     };
