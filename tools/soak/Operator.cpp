@@ -133,6 +133,7 @@ void RandomOperator::beginRun(const backplane::Rack& rack) {
     shown_ = {true, false, false, false};
     saved_ = false;
     queued_.clear();
+    closeAtEnd_ = random_.chance(30);
 }
 
 Dlg RandomOperator::pickDialog() {
@@ -164,6 +165,11 @@ std::string RandomOperator::next() {
     if (r < 156 && options_.faults) return faultAction();
     if (r < 186 && options_.inputs && !axes_.empty()) return inputAction();
     if (r < 201 && options_.wheel && !axes_.empty()) return wheelAction();
+    if (r < 206 && options_.close) {
+        const Dlg d = static_cast<Dlg>(1 + random_.below(3));  // a working dialog: its Return
+        shown_[static_cast<std::size_t>(d)] = false;
+        return std::string("close ") + dialogWord(d);
+    }
     return controlAction(pickDialog());
 }
 
@@ -346,6 +352,13 @@ void RandomOperator::follow(Dlg d, int id) {
 
 std::vector<std::string> RandomOperator::endOfRun() const {
     std::vector<std::string> lines;
+    // The emergency stop first: an axis that stops slowly with a tiny deceleration could take
+    // minutes to stand still, and a home search's wait ends only when it does.
+    std::vector<int> slots;
+    for (const auto& [slot, axis] : axes_)
+        if (axis == 0) slots.push_back(slot);
+    if (options_.inputs)
+        for (int slot : slots) lines.push_back("input " + std::to_string(slot) + " 0 EMG on");
     lines.push_back("click main " + std::to_string(lm::kBasicOperation));
     for (const Node& n : nodes_) {
         if (n.axis.empty() || !options_.trees[static_cast<std::size_t>(Dlg::Basic)]) continue;
@@ -354,7 +367,10 @@ std::vector<std::string> RandomOperator::endOfRun() const {
         lines.push_back("click basic " + std::to_string(lb::kPointToPoint));
         lines.push_back("click basic " + std::to_string(lb::kStop));
     }
-    lines.push_back("wait 2000");
+    lines.push_back("wait 5000");
+    if (options_.inputs)
+        for (int slot : slots) lines.push_back("input " + std::to_string(slot) + " 0 EMG off");
+    if (options_.close && closeAtEnd_) lines.push_back("close main");  // the program ends
     return lines;
 }
 

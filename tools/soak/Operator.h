@@ -28,6 +28,7 @@ struct OperatorOptions {
     std::array<bool, 4> trees{false, true, true, true};
     bool inputs = true;      // simulated input changes: limits, near home, home, index, EMG, ALM, INP
     bool wheel = true;       // hand-wheel turns
+    bool close = true;       // close boxes of the dialogs; a run may end with the main window's
 };
 
 class RandomOperator {
@@ -47,7 +48,8 @@ public:
     void beginRun(const backplane::Rack& rack);
     // One action: a tarvo-script line.
     std::string next();
-    // Lines that end every wait of the program: each axis is taken out of the home mode and stopped.
+    // Lines that end every wait of the program: EMG on every module, each axis taken out of the
+    // home mode and stopped, a wait of 5 s, EMG released; sometimes the main window closed after.
     std::vector<std::string> endOfRun() const;
 
     struct Target {
@@ -90,6 +92,7 @@ private:
     std::array<bool, 4> shown_{};  // what the operator believes is on the screen
     bool saved_ = false;
     std::deque<std::string> queued_;  // the rest of a routine
+    bool closeAtEnd_ = false;
 };
 
 } // namespace tarvo::soak

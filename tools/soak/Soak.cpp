@@ -199,6 +199,7 @@ ProgramFeatures probeFeatures() {
     };
     f.inputs = knows("rack 4=E\nstart\ninput 4 0 EMG on\n");
     f.wheel = knows("rack 4=E\nstart\nwheel 4 0 3\n");
+    f.close = knows("rack 4=E\nstart\nclose config\nclose main\n");
     if (f.inputs) emgProbe();
     return f;
 }
@@ -212,6 +213,7 @@ SoakResult runSoak(const SoakOptions& given) {
         options.invariantOptions.treeSync = f.basicTree;
         options.operatorOptions.inputs &= f.inputs;
         options.operatorOptions.wheel &= f.wheel;
+        options.operatorOptions.close &= f.close;
         options.invariantOptions.emgHolds = f.emgHolds;
     }
     SoakResult result;
@@ -271,6 +273,14 @@ SoakResult runSoak(const SoakOptions& given) {
                 }
             }
             invariants.check(step);
+            // The operator has taken every axis out of the home mode and stopped it, and waited:
+            // no handler may still be waiting.
+            const std::size_t index = static_cast<std::size_t>(step.line - 3);
+            const bool lastWait = step.line > 2 && index >= length && index - length < ending.size() &&
+                                  ending[index - length].rfind("wait ", 0) == 0;
+            if (lastWait && step.depth > 0)
+                throw InvariantBreach("stuck", std::to_string(step.depth) +
+                                                   " handler(s) still wait after every axis was stopped");
         };
 
         feed.idle = [&](app::Session& s) { invariants.drain(s); };
@@ -298,6 +308,7 @@ SoakResult runSoak(const SoakOptions& given) {
             const std::size_t upTo = std::min(lines.size(), static_cast<std::size_t>(std::max(0, failed->line - 2)));
             f.lines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(upTo));
             f.action = before + upTo;
+            if (f.invariant == "stuck") f.ending = upTo > length ? upTo - length : 0;
             result.failure = std::move(f);
         }
     }
@@ -309,20 +320,23 @@ SoakResult runSoak(const SoakOptions& given) {
 namespace {
 
 ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, InvariantOptions options,
-                         const tools::ScenarioOptions& scenario = {}) {
+                         const tools::ScenarioOptions& scenario = {}, bool stuckAtEnd = false) {
+    const int lastLine = static_cast<int>(all.size());
     ReplayOutcome outcome;
     Invariants invariants(options);
     invariants.beginRun();
     std::size_t next = 0;
-    int lastLine = 0;
+    int seenLine = 0;
     tools::ScenarioFeed feed;
     feed.next = [&]() -> std::optional<std::string> {
         if (next >= all.size()) return std::nullopt;
         return all[next++];
     };
     feed.after = [&](const tools::ScenarioStep& step) {
-        lastLine = step.line;
+        seenLine = step.line;
         invariants.check(step);
+        if (stuckAtEnd && step.line == lastLine && step.depth > 0)
+            throw InvariantBreach("stuck", "a handler still waits after the last line");
     };
     feed.idle = [&](app::Session& s) { invariants.drain(s); };
     std::ostringstream sink;
@@ -335,11 +349,11 @@ ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, Invarian
     try {
         tools::runScenarioFeed(feed, sink, scenario);
     } catch (const InvariantBreach& e) {
-        fail(e.invariant(), e.what(), lastLine);
+        fail(e.invariant(), e.what(), seenLine);
     } catch (const tools::ScenarioError& e) {
         fail("scenario", e.what(), e.line());
     } catch (const std::exception& e) {
-        fail("exception", e.what(), lastLine + 1);
+        fail("exception", e.what(), seenLine + 1);
     }
     return outcome;
 }
@@ -347,7 +361,7 @@ ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, Invarian
 } // namespace
 
 ReplayOutcome replay(const backplane::Rack& rack, const std::vector<std::string>& lines,
-                     InvariantOptions options, const std::vector<FolderEntry>* folder) {
+                     InvariantOptions options, const std::vector<FolderEntry>* folder, bool stuckAtEnd) {
     std::vector<std::string> all{rackLine(rack)};
     std::vector<std::string> before, after;
     std::optional<TempFolder> dumps;
@@ -365,7 +379,7 @@ ReplayOutcome replay(const backplane::Rack& rack, const std::vector<std::string>
     all.insert(all.end(), after.begin(), after.end());
     const int first = static_cast<int>(all.size());
     all.insert(all.end(), lines.begin(), lines.end());
-    return replayFeed(std::move(all), first, options, scenario);
+    return replayFeed(std::move(all), first, options, scenario, stuckAtEnd);
 }
 
 ReplayOutcome replayScenario(const std::string& text, InvariantOptions options, const std::string& scenarioFolder) {
@@ -379,7 +393,10 @@ ReplayOutcome replayScenario(const std::string& text, InvariantOptions options, 
 }
 
 Shrunk shrink(const SoakFailure& failure, InvariantOptions options, int budget) {
-    std::vector<std::string> lines = failure.lines;
+    // A stuck run keeps the operator's ending of every wait; the actions before it are shrunk.
+    const std::size_t keep = std::min(failure.ending, failure.lines.size());
+    const std::vector<std::string> ending(failure.lines.end() - static_cast<std::ptrdiff_t>(keep), failure.lines.end());
+    std::vector<std::string> lines(failure.lines.begin(), failure.lines.end() - static_cast<std::ptrdiff_t>(keep));
     const std::vector<FolderEntry>* folder = nullptr;
     auto same = [&](const ReplayOutcome& o) {
         if (!o.failed || o.invariant != failure.invariant) return false;
@@ -393,10 +410,12 @@ Shrunk shrink(const SoakFailure& failure, InvariantOptions options, int budget) 
     };
     auto tryLines = [&](std::vector<std::string>& candidate) {
         if (budget-- <= 0) return false;
-        const ReplayOutcome o = replay(failure.rack, candidate, options, folder);
+        std::vector<std::string> all = candidate;
+        all.insert(all.end(), ending.begin(), ending.end());
+        const ReplayOutcome o = replay(failure.rack, all, options, folder, keep > 0);
         if (!same(o)) return false;
         // Whatever follows the failing line is not needed.
-        if (o.line >= 0 && static_cast<std::size_t>(o.line) + 1 < candidate.size())
+        if (keep == 0 && o.line >= 0 && static_cast<std::size_t>(o.line) + 1 < candidate.size())
             candidate.resize(static_cast<std::size_t>(o.line) + 1);
         return true;
     };
@@ -426,6 +445,7 @@ Shrunk shrink(const SoakFailure& failure, InvariantOptions options, int budget) 
         if (!dropped) chunk = std::max<std::size_t>(1, chunk / 2);
         else chunk = std::max<std::size_t>(1, std::min(chunk, lines.size() / 2));
     }
+    lines.insert(lines.end(), ending.begin(), ending.end());
     return {lines, folder != nullptr, true};
 }
 

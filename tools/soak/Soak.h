@@ -26,6 +26,7 @@ struct ProgramFeatures {
     bool advancedTree = false;
     bool inputs = false;  // tarvo-script knows `input`
     bool wheel = false;   // tarvo-script knows `wheel`
+    bool close = false;   // tarvo-script knows `close`
     bool emgHolds = false;  // a simulated axis does not move while its EMG is active
 };
 // Finds out by a short run of the program on the default rack.
@@ -64,6 +65,7 @@ struct SoakFailure {
     std::vector<std::string> lines;    // the run's actions up to the failing one
     InvariantOptions checks;           // the checks that were made
     std::vector<FolderEntry> folder;   // the configuration files the run started with
+    std::size_t ending = 0;            // "stuck": the last lines are the operator's ending of every wait
 };
 
 struct SoakResult {
@@ -87,8 +89,10 @@ struct ReplayOutcome {
     int line = 0;  // index into the lines (0 for the first) after which it failed; -1: before any
 };
 // With `folder`, the run starts with those configuration files (`put` lines from hex dumps).
+// With `stuckAtEnd`, a handler still waiting when the last line is done is a failure ("stuck").
 ReplayOutcome replay(const backplane::Rack& rack, const std::vector<std::string>& lines,
-                     InvariantOptions options = {}, const std::vector<FolderEntry>* folder = nullptr);
+                     InvariantOptions options = {}, const std::vector<FolderEntry>* folder = nullptr,
+                     bool stuckAtEnd = false);
 // Replays a whole scenario text with the invariants; relative paths start from scenarioFolder.
 ReplayOutcome replayScenario(const std::string& text, InvariantOptions options = {},
                              const std::string& scenarioFolder = ".");
