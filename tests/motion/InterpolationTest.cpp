@@ -228,6 +228,24 @@ TEST(Interpolation, ALineStopsWhereOneOfItsAxesMeetsALimitSwitch) {
     EXPECT_EQ(f.lp(fam, kCard, Y), 2995);
 }
 
+TEST(Interpolation, ACircleStopsWhereAnAxisFirstMeetsALimitSwitch) {
+    const Family fam = Family::mcx4H;
+    SimFixture f;
+    AxisSensors low;  // Y's - limit at -4000: a circle of radius 5000 around (0, 0) reaches -5000
+    low.limitMinus = SensorSpan::upTo(-4000);
+    f.sim.setSensors(kCard, 1, low);
+    f.registerCard(fam, kCard);
+    f.run(fam, Op::AXIS_ASSIGN, {kCard, X, Y, 0});
+    loadVector(f, fam, {5, 500, 20000, 100000});
+    f.run(fam, Op::SET_LP, {kCard, X, 5000});  // the start (5000, 0) on the circle around (0, 0)
+    f.run(fam, Op::CIRCLE_CW, {kCard, -5000, 0});  // clockwise: Y goes down first
+    f.at(100'000);
+    EXPECT_FALSE(busy(f, fam, X));
+    EXPECT_EQ(f.lp(fam, kCard, Y), -4000);
+    EXPECT_NEAR(f.lp(fam, kCard, X), 3000, 1);  // 3-4-5
+    EXPECT_EQ(f.error(fam, kCard, Y), err::kLimitMinus);
+}
+
 TEST(Interpolation, EmgStopsTheMoveAtOnce) {
     const Family fam = Family::mcx4MF;
     SimFixture f;

@@ -173,6 +173,25 @@ double Interpolation::axisSpeed(int k, double t) const {
     return std::fabs(unitTangent(distanceAt(t))[static_cast<std::size_t>(k)]) * speed(t);
 }
 
+double Interpolation::pieceEnd(double s) const {
+    if (!arc_) return length_;
+    const double quarter = std::numbers::pi / 2;
+    const double sg = sweep_ > 0 ? 1 : -1;
+    const double phi = phi0_ + sg * s / radius_;
+    double k = sg > 0 ? std::floor(phi / quarter) + 1 : std::ceil(phi / quarter) - 1;
+    double next = (k * quarter - phi0_) * sg * radius_;
+    if (next <= s + 1e-9) next += quarter * radius_;
+    return std::min(next, length_);
+}
+
+std::array<int, 3> Interpolation::directionsAt(double s) const {
+    const auto u = unitTangent(s);
+    std::array<int, 3> d{};
+    for (int k = 0; k < count_; ++k)
+        d[static_cast<std::size_t>(k)] = u[static_cast<std::size_t>(k)] > 1e-12 ? 1 : u[static_cast<std::size_t>(k)] < -1e-12 ? -1 : 0;
+    return d;
+}
+
 int Interpolation::direction(int k, double t) const {
     const double u = unitTangent(distanceAt(t))[static_cast<std::size_t>(k)];
     return u > 1e-12 ? 1 : u < -1e-12 ? -1 : 0;

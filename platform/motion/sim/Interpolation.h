@@ -47,23 +47,30 @@ public:
     // Speed of axis k along its own direction, and that direction (+1, -1, 0) at time t.
     double axisSpeed(int k, double t) const;
     int direction(int k, double t) const;
-    // Lines: the time (ms) at which the path first reaches positions where `blocked` holds, searched
-    // from time `from` to the path's end (each axis moves one way, so the first such point is
-    // found by bisection); kForever when it never does. Arcs: kForever.
+    // The time (ms) at which the path, from time `from` on, first reaches positions where
+    // blocked(positions, directions) holds; kForever when it never does. The path is cut where an
+    // axis turns (arcs: every quarter turn), so that on each piece every axis moves one way and the
+    // first such point is found by bisection.
     template <class Pred>
     double firstBlocked(double from, Pred blocked) const {
-        if (!active_ || arc_) return kForever;
+        if (!active_) return kForever;
         const double end = endTime();
-        double lo = distanceAt(from), hi = distanceAt(end);
-        if (!blocked(at(hi))) return kForever;
-        if (blocked(at(lo))) return from;
-        for (int k = 0; k < 200 && hi - lo > 1e-7; ++k) {
-            const double mid = (lo + hi) / 2;
-            (blocked(at(mid)) ? hi : lo) = mid;
+        const double sEnd = distanceAt(end);
+        for (double a = distanceAt(from); a < sEnd;) {
+            const double b = std::min(sEnd, pieceEnd(a));
+            const auto dirs = directionsAt((a + b) / 2);
+            if (blocked(at(b), dirs)) {
+                double lo = a, hi = b;
+                if (blocked(at(lo), dirs)) hi = lo;
+                for (int k = 0; k < 200 && hi - lo > 1e-7; ++k) {
+                    const double mid = (lo + hi) / 2;
+                    (blocked(at(mid), dirs) ? hi : lo) = mid;
+                }
+                return std::clamp(t0_ + 1000 * plan_.timeAt(hi - sBase_), from, end);
+            }
+            a = b;
         }
-        const double need = hi - sBase_;
-        const double t = t0_ + 1000 * plan_.timeAt(need);
-        return std::clamp(t, from, end);
+        return kForever;
     }
     // Decelerates along the path to the start speed and stops there.
     void stop(const Rates& r, double t);
@@ -78,6 +85,8 @@ public:
 
 private:
     std::array<std::int64_t, 2> circlePoint(double phi) const;
+    double pieceEnd(double s) const;                  // where the next axis turns (lines: the end)
+    std::array<int, 3> directionsAt(double s) const;  // each axis: +1, -1 or 0
     std::array<double, 3> unitTangent(double s) const;
 
     bool active_ = false;

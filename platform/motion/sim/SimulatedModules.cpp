@@ -51,17 +51,19 @@ void SimulatedModules::advance(SimModule& m, double t) {
     Interpolation& ip = m.interpolation;
     if (!ip.active()) return;
     double end = ip.endTime();
-    // A line stops where it first meets a stop signal of one of its axes.
-    const double blockedAt = ip.firstBlocked(lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])], [&](const std::array<std::int64_t, 3>& p) {
-        for (int k = 0; k < ip.count(); ++k) {
-            const int dir = ip.direction(k, 0);
-            const Axis& x = m.axes[static_cast<std::size_t>(ip.axis(k))];
-            if (dir != 0 && (x.blockedAt(p[static_cast<std::size_t>(k)], dir) &
-                             static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus))))
-                return true;
-        }
-        return false;
-    });
+    // The path stops where one of its axes first meets a stop signal.
+    const double blockedAt = ip.firstBlocked(
+        lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])],
+        [&](const std::array<std::int64_t, 3>& p, const std::array<int, 3>& dirs) {
+            for (int k = 0; k < ip.count(); ++k) {
+                const int dir = dirs[static_cast<std::size_t>(k)];
+                const Axis& x = m.axes[static_cast<std::size_t>(ip.axis(k))];
+                if (dir != 0 && (x.blockedAt(p[static_cast<std::size_t>(k)], dir) &
+                                 static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus))))
+                    return true;
+            }
+            return false;
+        });
     const bool stopsEarly = blockedAt <= t && blockedAt < end;
     if (stopsEarly) end = blockedAt;
     const double tt = std::min(t, end);
