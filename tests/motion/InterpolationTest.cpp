@@ -246,6 +246,23 @@ TEST(Interpolation, ACircleStopsWhereAnAxisFirstMeetsALimitSwitch) {
     EXPECT_EQ(f.error(fam, kCard, Y), err::kLimitMinus);
 }
 
+TEST(Interpolation, ALineStopsAtASoftwareLimit) {
+    const Family fam = Family::mcx4MF;
+    SimFixture f;
+    AxisSensors soft;
+    soft.softLimitMinus = -700;
+    f.sim.setSensors(kCard, 0, soft);
+    f.registerCard(fam, kCard);
+    f.run(fam, Op::AXIS_ASSIGN, {kCard, X, Y, 0});
+    loadVector(f, fam, {0, 500, 20000});
+    f.run(fam, Op::LINE_2D, {kCard, -1000, 3000});
+    f.at(100'000);
+    EXPECT_FALSE(busy(f, fam, Y));
+    EXPECT_EQ(f.lp(fam, kCard, X), -700);
+    EXPECT_EQ(f.lp(fam, kCard, Y), 2099);  // where X first rounds to -700
+    EXPECT_EQ(f.error(fam, kCard, X), 2);
+}
+
 TEST(Interpolation, EmgStopsTheMoveAtOnce) {
     const Family fam = Family::mcx4MF;
     SimFixture f;

@@ -58,9 +58,7 @@ void SimulatedModules::advance(SimModule& m, double t) {
             for (int k = 0; k < ip.count(); ++k) {
                 const int dir = dirs[static_cast<std::size_t>(k)];
                 const Axis& x = m.axes[static_cast<std::size_t>(ip.axis(k))];
-                if (dir != 0 && (x.blockedAt(p[static_cast<std::size_t>(k)], dir) &
-                                 static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus))))
-                    return true;
+                if (dir != 0 && x.blockedAt(p[static_cast<std::size_t>(k)], dir)) return true;
             }
             return false;
         });
