@@ -57,6 +57,7 @@ void ConfigurationDialog::doDataExchange(ui::DataExchange& dx) {
 }
 
 void ConfigurationDialog::onInitDialog() {
+    updateData(false);  // the default initialisation: the members go to their controls
     centerWindow();
     commandList_.setupCommandList(ui::ImageList{32, {ids::kCommandIconLarge}, 0xFFFFFFFF},
                                   ui::ImageList{16, {ids::kCommandIconSmall}, 0xFFFFFFFF});

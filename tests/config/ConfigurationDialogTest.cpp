@@ -302,6 +302,9 @@ TEST(ConfigurationDialog, LoadConfigShowsTheLoadedSettings) {
 
 TEST(ConfigurationDialog, NoModuleMakesNoCallTouchesNoFileAndSaveSaysWhy) {
     ConfigFixture f(rackOf({{2, 'C'}}));
+    // Nothing to show: the value edits hold their members as the initialisation put them.
+    EXPECT_EQ(f.control(cfg::kRingCounterValue).text(), "0");
+    EXPECT_EQ(f.control(cfg::kMaxSpeedValue).text(), "0");
     f.dialog().choose(cfg::kPulseMode, 1);
     f.dialog().click(cfg::kServoOn);
     f.dialog().click(cfg::kLoadConfig);
