@@ -7,6 +7,18 @@ namespace tarvo::operation {
 
 namespace ids = layout::basic_operation;
 
+const std::array<BasicOperationDialog::ParameterField, 9> BasicOperationDialog::kParameterFields{{
+    {ids::kStartVelocity, &MoveParameters::sv, &SelectionRecord::sv},
+    {ids::kDriveVelocity, &MoveParameters::v, &SelectionRecord::v},
+    {ids::kAcceleration, &MoveParameters::a, &SelectionRecord::a},
+    {ids::kDeceleration, &MoveParameters::d, &SelectionRecord::d},
+    {ids::kJerk, &MoveParameters::k, &SelectionRecord::k},
+    {ids::kDeceleratingRate, &MoveParameters::l, &SelectionRecord::l},
+    {ids::kOutputPulse, &MoveParameters::p, &SelectionRecord::p},
+    {ids::kOffsetPulse, &MoveParameters::ao, &SelectionRecord::ao},
+    {ids::kHomeSpeed, &MoveParameters::hv, &SelectionRecord::hv},
+}};
+
 BasicOperationDialog::BasicOperationDialog(ui::EventLoop& loop, modules::ProgramServices& services)
     : ui::Dialog(loop, ids::dialogTemplate()), services_(services),
       commandList_(*this, ids::kCommandList, modules::CommandListVariant::BasicOperation) {
@@ -25,24 +37,8 @@ BasicOperationDialog::BasicOperationDialog(ui::EventLoop& loop, modules::Program
     on(ids::kSym, Notify::Clicked, [this] { onSymmetry(AccSymmetry::Sym); });
     on(ids::kAsym, Notify::Clicked, [this] { onSymmetry(AccSymmetry::Asym); });
 
-    struct Field {
-        int id;
-        std::int32_t MoveParameters::*member;
-        std::int32_t SelectionRecord::*remembered;
-    };
-    static constexpr Field kFields[] = {
-        {ids::kStartVelocity, &MoveParameters::sv, &SelectionRecord::sv},
-        {ids::kDriveVelocity, &MoveParameters::v, &SelectionRecord::v},
-        {ids::kAcceleration, &MoveParameters::a, &SelectionRecord::a},
-        {ids::kDeceleration, &MoveParameters::d, &SelectionRecord::d},
-        {ids::kJerk, &MoveParameters::k, &SelectionRecord::k},
-        {ids::kDeceleratingRate, &MoveParameters::l, &SelectionRecord::l},
-        {ids::kOutputPulse, &MoveParameters::p, &SelectionRecord::p},
-        {ids::kOffsetPulse, &MoveParameters::ao, &SelectionRecord::ao},
-        {ids::kHomeSpeed, &MoveParameters::hv, &SelectionRecord::hv},
-    };
-    for (const Field& f : kFields)
-        on(f.id, Notify::Change, [this, f] { onParameterChanged(f.member, f.remembered); });
+    for (const ParameterField& f : kParameterFields)
+        on(f.id, Notify::Change, [this, &f] { onParameterChanged(f); });
     on(ids::kHomeMode, Notify::SelChange, [this] { onHomeModeChanged(); });
 
     on(ids::kOnFlyVelocity, Notify::Clicked, [this] { onOnFly(motion::Op::SET_V, ids::kDriveVelocity); });
@@ -83,15 +79,7 @@ void BasicOperationDialog::onInitDialog() {
 }
 
 void BasicOperationDialog::doDataExchange(ui::DataExchange& dx) {
-    dx.integer(ids::kStartVelocity, params_.sv);
-    dx.integer(ids::kDriveVelocity, params_.v);
-    dx.integer(ids::kAcceleration, params_.a);
-    dx.integer(ids::kDeceleration, params_.d);
-    dx.integer(ids::kJerk, params_.k);
-    dx.integer(ids::kDeceleratingRate, params_.l);
-    dx.integer(ids::kOutputPulse, params_.p);
-    dx.integer(ids::kOffsetPulse, params_.ao);
-    dx.integer(ids::kHomeSpeed, params_.hv);
+    for (const ParameterField& f : kParameterFields) dx.integer(f.id, params_.*f.value);
     dx.integer(ids::kLogicPosition, logicPosition_);
     dx.integer(ids::kEncoderPosition, encoderPosition_);
     dx.integer(ids::kPositionError, positionError_);

@@ -7,6 +7,7 @@
 #include "operation/OperationSettings.h"
 #include "platform/ui/Dialog.h"
 
+#include <array>
 #include <optional>
 
 namespace tarvo::operation {
@@ -66,8 +67,15 @@ private:
     void applySymmetryRule(AccSymmetry rule);
     void applyCheckedSymmetryRule();
     void switchExternalDriveOff();
-    void onParameterChanged(std::int32_t MoveParameters::*member,
-                            std::int32_t SelectionRecord::*remembered);
+    struct ParameterField {
+        int id;
+        std::int32_t MoveParameters::*value;
+        std::int32_t SelectionRecord::*remembered;
+    };
+    // SV, V, A, D, K, L, P, AO and HV, in the order of the data exchange (the status fields follow).
+    static const std::array<ParameterField, 9> kParameterFields;
+    void onParameterChanged(const ParameterField& field);
+    bool exchangeReads(int fieldId) const;
     void onHomeModeChanged();
 
     // Moves.

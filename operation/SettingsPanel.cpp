@@ -134,12 +134,23 @@ void BasicOperationDialog::onDrivingMode(DrivingMode mode) {
     r.home = home ? 1 : 0;
 }
 
-// Reads every field; a field that holds no integer gets the framework's prompt, and then neither
-// its value nor its remembered copy changes.
-void BasicOperationDialog::onParameterChanged(std::int32_t MoveParameters::*member,
-                                              std::int32_t SelectionRecord::*remembered) {
-    if (!updateData(true)) return;
-    currentRecord().*remembered = params_.*member;
+// Reads every field, then remembers the changed one. The reading stops at the first field that
+// holds no integer, after the framework's prompt: that field and the ones after it keep their values,
+// and so does the changed field's remembered copy unless the reading got past it (a bad text in a
+// later field, such as a status field, does not lose the change).
+void BasicOperationDialog::onParameterChanged(const ParameterField& field) {
+    if (!updateData(true) && !exchangeReads(field.id)) return;
+    currentRecord().*field.remembered = params_.*field.value;
+}
+
+// Whether the data exchange reads the field: every field up to it, in exchange order, holds an integer.
+bool BasicOperationDialog::exchangeReads(int fieldId) const {
+    for (const ParameterField& f : kParameterFields) {
+        std::int32_t v = 0;
+        if (!ui::parseInt32(control(f.id).text(), v)) return false;
+        if (f.id == fieldId) return true;
+    }
+    return false;
 }
 
 void BasicOperationDialog::onHomeModeChanged() {

@@ -133,8 +133,9 @@ TEST(Homing, TheWaitKeepsEverythingRunningAndKeepsItsCardAndMask) {
     // The zeroing goes to the card and mask of the start, not to the selection of now.
     EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
               (std::vector<std::string>{"mcx4MF_SET_LP(3,2,0)", "mcx4MF_SET_EP(3,2,0)"}));
-    for (const auto& c : calls)
+    for (const auto& c : calls) {
         if (c.starts_with("mcx4MF_HOME_WAIT")) EXPECT_EQ(c, "mcx4MF_HOME_WAIT(3,2)");
+    }
     EXPECT_NE(std::find(calls.begin(), calls.end(), "mcx4H_FIXED_MOVE(6,1,10000)"), calls.end());
     EXPECT_EQ(r.state().currentSlot, 6);
     // The rows: the move's run at the top, the search's last two rows at its own row numbers.

@@ -179,6 +179,37 @@ TEST(BasicOperationSettings, BadFieldTextPromptsAndKeepsValueAndMemory) {
     EXPECT_EQ(r.basic().parameters().v, -42);
 }
 
+// The reading of all fields stops at the first one that holds no integer: a change before it is
+// still read and remembered, a change at or after it is not.
+TEST(BasicOperationSettings, AChangeIsRememberedWhenTheReadingGotPastIt) {
+    struct Case {
+        int badField;       // holds text that is not an integer
+        int changedField;   // the field the operator then edits to 1234
+        bool remembered;    // 1234 is the value and is shown again after another axis
+    };
+    const Case cases[] = {
+        {ids::kLogicPosition, ids::kDriveVelocity, true},   // a status field follows the parameters
+        {ids::kCurrentSpeed, ids::kHomeSpeed, true},
+        {ids::kOutputPulse, ids::kStartVelocity, true},     // the bad field comes later
+        {ids::kStartVelocity, ids::kDriveVelocity, false},  // the reading stopped before it
+        {ids::kDeceleration, ids::kHomeSpeed, false},
+    };
+    for (const Case& c : cases) {
+        Rig r(rackOf({{3, 'E'}}));
+        r.select("MCX-4 in Slot:3", "Axis_X");
+        r.click(ids::kHome);  // Speed(HV) is enabled in the home driving mode
+        const std::string before = r.control(c.changedField).text();
+        r.control(c.badField).setText("x");  // no change notification: no prompt yet
+        r.boxes.clear();
+        r.type(c.changedField, "1234");
+        EXPECT_EQ(r.boxes, std::vector<std::string>{ui::kIntegerPrompt}) << c.changedField;
+        r.select("MCX-4 in Slot:3", "Axis_Y");
+        r.select("MCX-4 in Slot:3", "Axis_X");
+        EXPECT_EQ(r.control(c.changedField).text(), c.remembered ? "1234" : before)
+            << c.badField << " " << c.changedField;
+    }
+}
+
 TEST(BasicOperationSettings, ModuleNodeDisablesTheAxisCommandsAndDarkensTheLamps) {
     Rig r(rackOf({{3, 'E'}}));
     r.modules.answers[{3, Op::GET_DI_ALL}] = 0x1FF;
