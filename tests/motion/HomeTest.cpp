@@ -113,6 +113,23 @@ TEST(TwoAxisHome, AutoHomeIsBoundedByItsTimeLimit) {
     EXPECT_EQ(f.lp(fam, kCard, X), -3000);
 }
 
+TEST(TwoAxisHome, AutoHomeOfBothAxesReturnsWhenTheLongerSearchHasEnded) {
+    const Family fam = Family::mcx2MF;
+    SimFixture f;
+    f.registerCard(fam, kCard);
+    f.run(fam, Op::SET_V, {kCard, Y, 200000});
+    f.run(fam, Op::SET_A, {kCard, Y, 1000000});
+    f.run(fam, Op::FIXED_MOVE, {kCard, Y, 50000});  // Y starts further from home than X
+    f.at(10'000);
+    const std::int64_t t0 = f.clock.nowMs();
+    f.run(fam, Op::SET_A, {kCard, X | Y, 100000});
+    EXPECT_EQ(f.run(fam, Op::AUTO_HOME, {kCard, X | Y, 0, 2, 0, 0, 120000, 50000, 5000, 6000}), 1);
+    EXPECT_EQ(f.lp(fam, kCard, X), -3000);
+    EXPECT_EQ(f.lp(fam, kCard, Y), -3000);
+    // 53000 pulses at 5000 pps for Y: the call took that long, not X's 0.6 s.
+    EXPECT_NEAR(static_cast<double>(f.clock.nowMs() - t0), 53000.0 / 5000 * 1000, 2);
+}
+
 TEST(TwoAxisHome, AutoHomeWithNothingToSearchTakesNoTime) {
     SimFixture f;
     f.run(Family::mcx2MF, Op::AUTO_HOME, {2, X, 1, 0, 1, 2, 120000, 50000, 3000, 6000});  // no card
