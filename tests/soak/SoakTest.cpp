@@ -49,6 +49,18 @@ TEST_P(SoakSeed, TwentyThousandActionsBreakNothing) {
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakSeed, testing::Values(1u, 20261218u, 977u));
 
+// The soak fits itself to the program; the program as built offers everything, so every check is
+// made (a part that stops offering it would silently switch a check off otherwise).
+TEST(Soak, EveryCheckIsMadeOnTheProgramAsBuilt) {
+    const ProgramFeatures f = probeFeatures();
+    EXPECT_TRUE(f.basicTree);
+    EXPECT_TRUE(f.advancedTree);
+    EXPECT_TRUE(f.inputs);
+    EXPECT_TRUE(f.wheel);
+    EXPECT_TRUE(f.close);
+    EXPECT_TRUE(f.emgHolds);
+}
+
 TEST(Soak, SameSeedSameTranscriptOtherSeedAnother) {
     auto transcript = [](std::uint64_t seed) {
         std::ostringstream out;

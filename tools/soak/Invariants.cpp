@@ -142,7 +142,6 @@ void Invariants::checkSelection(app::Session& s) {
 }
 
 void Invariants::checkEchoes(app::Session& s) {
-    auto& recorder = s.recorder();
     // The calls of the last step that no row named stay candidates for one more step: a row may
     // come a moment after its call.
     drain(s);

@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
     options.checkMemory = false;
 #endif
 #endif
+    const auto features = tarvo::soak::probeFeatures();
+    auto on = [](bool b) { return b ? "on" : "off"; };
+    std::cout << "checks: tree sync " << on(features.basicTree) << ", no move under EMG " << on(features.emgHolds)
+              << "; operator: Advanced tree " << on(features.advancedTree) << ", inputs " << on(features.inputs)
+              << ", wheel " << on(features.wheel) << ", close " << on(features.close) << '\n';
     const auto r = tarvo::soak::runSoak(options);
     if (!r.failure) {
         std::cout << "seed " << options.seed << ": " << r.actions << " actions in " << r.runs
