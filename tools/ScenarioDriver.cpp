@@ -7,6 +7,7 @@
 #include "platform/ui/HeadlessHost.h"
 
 #include "platform/files/File.h"
+#include "platform/files/ShownText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -73,23 +74,7 @@ std::string quoted(const std::string& text) {
     return out;
 }
 
-std::string shownWord(const std::string& word) {
-    std::string out = "\"";
-    const std::size_t shown = std::min(word.size(), kMaxShownWord);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(word[i]);
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (shown < word.size()) out += "...";
-    out += '"';
-    return out;
-}
+std::string shownWord(const std::string& word) { return files::shownText(word, kMaxShownWord); }
 
 std::string readScenarioFile(const std::string& path) {
     int fd = STDIN_FILENO;
@@ -882,6 +867,12 @@ void runScenario(const std::string& text, std::ostream& out, const ScenarioOptio
 void runScenarioFeed(ScenarioFeed& feed, std::ostream& out, const ScenarioOptions& options) {
     Driver driver({}, out, options, &feed);
     driver.run();
+}
+
+std::string scenarioTranscript(const std::string& text, const ScenarioOptions& options) {
+    std::ostringstream out;
+    runScenario(text, out, options);
+    return out.str();
 }
 
 } // namespace tarvo::tools

@@ -48,6 +48,8 @@ inline constexpr const char* kEchoPrefix = "> ";
 
 // Runs the scenario text; the transcript goes to `out`. Throws ScenarioError.
 void runScenario(const std::string& text, std::ostream& out, const ScenarioOptions& options = {});
+// The same, giving the transcript as a text.
+std::string scenarioTranscript(const std::string& text, const ScenarioOptions& options = {});
 
 // One scenario line split into words; quoted texts become one word with their escapes resolved.
 struct Word {

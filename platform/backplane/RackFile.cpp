@@ -1,6 +1,7 @@
 #include "platform/backplane/RackFile.h"
 
 #include "platform/files/File.h"
+#include "platform/files/ShownText.h"
 
 #include <cstdio>
 #include <iterator>
@@ -20,25 +21,7 @@ bool isBlank(char c)
 
 // A word as it appears in an error text: in quotes, with bytes that are not printable ASCII
 // shown as \xNN, and a very long word cut short.
-std::string quoted(std::string_view word)
-{
-    std::string out = "\"";
-    const std::size_t shown = word.size() > kMaxQuotedWord ? kMaxQuotedWord : word.size();
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(word[i]);
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (shown < word.size())
-        out += "...";
-    out += '"';
-    return out;
-}
+std::string quoted(std::string_view word) { return files::shownText(word, kMaxQuotedWord); }
 
 std::vector<std::string_view> splitWords(std::string_view line)
 {

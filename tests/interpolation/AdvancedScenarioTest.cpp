@@ -10,9 +10,7 @@ namespace {
 
 // The transcript without the Basic Operation dialog's lamp polls, which run all the time.
 std::string run(const std::string& scenario) {
-    std::ostringstream out;
-    runScenario(scenario, out);
-    std::istringstream in(out.str());
+    std::istringstream in(scenarioTranscript(scenario));
     std::string kept, line;
     while (std::getline(in, line))
         if (line.find("_GET_DI_ALL(") == std::string::npos && line.find("_GET_ERROR_CODE(") == std::string::npos)

@@ -9,11 +9,7 @@
 namespace tarvo::tools {
 namespace {
 
-std::string run(const std::string& scenario) {
-    std::ostringstream out;
-    runScenario(scenario, out);
-    return out.str();
-}
+std::string run(const std::string& scenario) { return scenarioTranscript(scenario); }
 
 TEST(BasicOperationScenario, PrintLampsNamesTheTenLampsInLayoutOrder) {
     const std::string out = run(

@@ -8,11 +8,7 @@
 namespace tarvo::tools {
 namespace {
 
-std::string run(const std::string& scenario) {
-    std::ostringstream out;
-    runScenario(scenario, out);
-    return out.str();
-}
+std::string run(const std::string& scenario) { return scenarioTranscript(scenario); }
 
 TEST(SimulationScenario, PrintAxisShowsCountersSpeedAndStates) {
     EXPECT_EQ(run("start\nprint axis 4 1\nprint axis 2 0\n"),
