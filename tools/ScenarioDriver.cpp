@@ -310,6 +310,9 @@ private:
         step.words = &l.words;
         step.session = session_.get();
         step.depth = depth_;
+        const std::vector<std::string> boxes = std::move(boxCaptions_);
+        boxCaptions_.clear();
+        step.boxes = &boxes;
         feed_->after(step);
     }
 
@@ -478,6 +481,7 @@ private:
                  << " buttons=" << ui::buttonsName(r.request.buttons)
                  << " icon=" << ui::iconName(r.request.icon) << " answer=" << ui::answerName(r.answer)
                  << '\n';
+            if (feed_) boxCaptions_.push_back(r.request.caption);
         });
         session_->start();
     }
@@ -826,6 +830,7 @@ private:
     int feedLines_ = 0;
     int depth_ = 0;
     const Line* waiting_ = nullptr;
+    std::vector<std::string> boxCaptions_;  // of the message boxes since the last line observed
     std::size_t pc_ = 0;
     std::int64_t waitUntil_ = 0;
     std::int64_t endedAt_ = -1;

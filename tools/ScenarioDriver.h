@@ -83,6 +83,8 @@ struct ScenarioStep {
     const std::vector<Word>* words = nullptr;
     app::Session* session = nullptr;     // none before `start`
     int depth = 0;                       // > 0 while a handler of the program waits in DoEvents
+    // Captions of the message boxes shown since the line before was observed.
+    const std::vector<std::string>* boxes = nullptr;
 };
 
 // A scenario given one line at a time: `next` gives the next line (nothing: the end), `after`

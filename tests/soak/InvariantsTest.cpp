@@ -101,6 +101,45 @@ TEST(Invariants, CatchEachKindOfBreach) {
     for (const auto& c : cases) EXPECT_EQ(breachAfter(c.at, c.apply), c.expected) << c.name;
 }
 
+// A save on a full disk must fail with its message and leave the file; one on a sound disk must
+// write it. The file is tampered with right after each save.
+TEST(Invariants, ASaveIsReportedAsItWent) {
+    auto run = [](const std::vector<std::string>& lines, bool tamper) {
+        Invariants invariants;
+        invariants.beginRun();
+        std::size_t next = 0;
+        tools::ScenarioFeed feed;
+        feed.next = [&]() -> std::optional<std::string> {
+            if (next >= lines.size()) return std::nullopt;
+            return lines[next++];
+        };
+        feed.after = [&](const tools::ScenarioStep& step) {
+            if (tamper && (*step.words)[0].text == "click" && (*step.words)[2].text == "1135") {
+                const std::string path = step.session->files().programFolder() + "mcx4_Config.ini";
+                const auto& t = step.session->program()->configTable().bytes;
+                std::vector<std::uint8_t> other(t.begin(), t.end());
+                other[0] ^= 1;
+                std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(other.data()),
+                                                            static_cast<std::streamsize>(other.size()));
+            }
+            invariants.check(step);
+        };
+        std::ostringstream sink;
+        try {
+            tools::runScenarioFeed(feed, sink);
+        } catch (const InvariantBreach& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    const std::vector<std::string> full{"rack 4=E", "start", "click main 1000", "fault disk full", "click config 1135"};
+    const std::vector<std::string> sound{"rack 4=E", "start", "click main 1000", "click config 1135"};
+    EXPECT_EQ(run(full, false), "");
+    EXPECT_EQ(run(sound, false), "");
+    EXPECT_EQ(run(full, true), "files: a save to mcx4_Config.ini that failed changed the file");
+    EXPECT_EQ(run(sound, true), "files: a save reported as done did not leave the table in mcx4_Config.ini");
+}
+
 TEST(Invariants, ARowWithAWrongNumberIsCaught) {
     // A call that is really made, echoed with a "Fun" number one too high.
     const std::string found = breachAfter(4, [](app::Session& s) {

@@ -64,6 +64,8 @@ void Invariants::beginRun() {
     lists_[2].id = layout::advanced_feature::kCommandList;
     unmatchedCalls_.clear();
     carried_ = 0;
+    writeFailsAfter_.reset();
+    syncFails_ = false;
     countersSet_ = {};
     axes_ = {};
     speedBound_ = {};
@@ -93,7 +95,9 @@ void Invariants::check(const tools::ScenarioStep& step) {
     if (cmd == "fault") {
         // The operator's own doing to the folder: what is there now is the file's previous state.
         for (std::size_t i = 0; i < files_.size(); ++i) files_[i] = look(folder_ + kConfigFiles[i]);
+        noteFault(words);
     } else {
+        checkSaveOutcome(s, step);
         const bool configClick = cmd == "click" && words.size() > 1 && words[1].text == "config";
         if (configClick || steps_ % 64 == 0) checkFiles(s, configClick);
     }
@@ -374,6 +378,65 @@ void Invariants::checkAxes(app::Session& s) {
             before = now;
         }
     }
+}
+
+void Invariants::noteFault(const std::vector<tools::Word>& words) {
+    if (words.size() != 3) return;
+    const std::string& what = words[1].text;
+    const std::string& arg = words[2].text;
+    if (what == "write") {
+        std::size_t n = 0;
+        std::from_chars(arg.data(), arg.data() + arg.size(), n);
+        writeFailsAfter_ = n;
+    } else if (what == "disk") {
+        if (arg == "full") writeFailsAfter_ = 0;
+        if (arg == "sync") syncFails_ = true;
+        if (arg == "ok") {
+            writeFailsAfter_.reset();
+            syncFails_ = false;
+        }
+    }
+}
+
+// A save the operator asked for is reported: "Error" when the file cannot be written whole (a
+// write that fails part-way, a full disk, a flush that fails, a folder in its place, no module),
+// and then the file is as it was; otherwise the file is the table and the saved message comes.
+void Invariants::checkSaveOutcome(app::Session& s, const tools::ScenarioStep& step) {
+    namespace lc = layout::configuration;
+    const auto& w = *step.words;
+    if (w.size() != 3 || w[0].text != "click" || w[1].text != "config" || !step.boxes) return;
+    ui::Dialog& d = s.program()->configurationDialog();
+    int id = 0;
+    std::from_chars(w[2].text.data(), w[2].text.data() + w[2].text.size(), id);
+    if ((id != lc::kSaveConfig && id != lc::kSaveConfigIcon) || !d.visible()) return;
+    const ui::Control* c = d.findControl(id);
+    if (!c || !c->enabled() || !c->visible()) return;  // the click was ignored
+    const auto& boxes = *step.boxes;
+    const bool error = std::find(boxes.begin(), boxes.end(), "Error") != boxes.end();
+    const AppState& st = s.program()->state();
+    const auto family = modules::moduleFamily(st.moduleCodes[st.currentSlot]);
+    std::size_t file = files_.size();
+    if (family == modules::ModuleFamily::mcx4H) file = 0;
+    if (family == modules::ModuleFamily::mcx4MF) file = 1;
+    if (family == modules::ModuleFamily::mcx2MF) file = 2;
+    const bool mustFail = file == files_.size() || files_[file].kind == FileTrack::Folder || syncFails_ ||
+                          (writeFailsAfter_ && *writeFailsAfter_ < config::kConfigTableSize);
+    const std::string name = file < files_.size() ? kConfigFiles[file] : "no file";
+    if (mustFail) {
+        if (!error) breach("files", "a save to " + name + " that cannot succeed was not reported as an error");
+        if (file < files_.size()) {
+            const FileTrack now = look(folder_ + kConfigFiles[file]);
+            if (now.kind != files_[file].kind || now.bytes != files_[file].bytes)
+                breach("files", "a save to " + name + " that failed changed the file");
+        }
+        return;
+    }
+    if (error || boxes.empty()) breach("files", "a save to " + name + " on a sound disk was not reported as done");
+    const FileTrack now = look(folder_ + kConfigFiles[file]);
+    const auto& table = s.program()->configTable().bytes;
+    if (now.kind != FileTrack::Whole || now.bytes.size() != table.size() ||
+        !std::equal(table.begin(), table.end(), now.bytes.begin()))
+        breach("files", "a save reported as done did not leave the table in " + name);
 }
 
 void Invariants::checkBasicTree(app::Session& s) {

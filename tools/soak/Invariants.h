@@ -60,6 +60,8 @@ private:
     void checkFiles(app::Session& s, bool mayHaveSaved);
     void checkBasicTree(app::Session& s);
     void checkTable(app::Session& s, const std::vector<tools::Word>& words);
+    void noteFault(const std::vector<tools::Word>& words);
+    void checkSaveOutcome(app::Session& s, const tools::ScenarioStep& step);
     void noteCall(const std::string& call);
     void checkAxes(app::Session& s);
     static FileTrack look(const std::string& path);
@@ -76,6 +78,9 @@ private:
     bool filesKnown_ = false;
     std::string folder_;
     std::vector<std::uint8_t> table_;  // the table after the previous line
+    // The file faults injected in this run: a save then has to fail with its message.
+    std::optional<std::size_t> writeFailsAfter_;
+    bool syncFails_ = false;
 
     // The simulated axes as the previous line left them, and what this line's calls did to them.
     struct AxisTrack {
