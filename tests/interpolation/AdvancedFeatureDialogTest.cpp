@@ -465,6 +465,35 @@ TEST(AdvancedFeature, EveryProfileChosenOnTheDialogGivesItsRun) {
     }
 }
 
+TEST(AdvancedFeature, EachPictureDoesWhatItsButtonDoes) {
+    const std::pair<int, int> pairs[] = {{ids::kForward, ids::kForwardIcon},
+                                         {ids::kBackward, ids::kBackwardIcon},
+                                         {ids::kStop, ids::kStopIcon},
+                                         {ids::kServo, ids::kServoIcon},
+                                         {ids::kReturn, ids::kReturnIcon}};
+    struct Outcome {
+        std::vector<std::string> calls, rows;
+        std::string servoCaption;
+        int servoImage;
+        bool visible, refreshing;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto press = [](int id) {
+        Advanced a(rackOf({{4, 'D'}}));
+        a.dialog().click(ids::kSCurve);
+        a.calls();
+        a.dialog().click(id);
+        a.wait(50);
+        return Outcome{a.calls(), a.commandTexts(), a.c(ids::kServo).text(), a.c(ids::kServoIcon).image(),
+                       a.dialog().visible(), a.positionTimerRunning()};
+    };
+    for (auto [button, picture] : pairs) {
+        const Outcome byButton = press(button);
+        EXPECT_FALSE(byButton.calls.empty()) << button;
+        EXPECT_EQ(byButton, press(picture)) << button << " and " << picture;
+    }
+}
+
 TEST(AdvancedFeature, DuplicateAxesRefuseThePressButRestartTheRefresh) {
     Advanced a(rackOf({{4, 'E'}}));
     a.c(ids::kAxis3).setSelection(0);  // the disabled third box equal to the first
