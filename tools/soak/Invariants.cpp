@@ -65,6 +65,7 @@ void Invariants::beginRun() {
     unmatchedCalls_.clear();
     carried_ = 0;
     writeFailsAfter_.reset();
+    readFailsAfter_.reset();
     syncFails_ = false;
     countersSet_ = {};
     axes_ = {};
@@ -92,12 +93,13 @@ void Invariants::check(const tools::ScenarioStep& step) {
     }
     checkSelection(s);
     checkEchoes(s);
-    if (cmd == "fault") {
+    if (cmd == "fault" || cmd == "put") {
         // The operator's own doing to the folder: what is there now is the file's previous state.
         for (std::size_t i = 0; i < files_.size(); ++i) files_[i] = look(folder_ + kConfigFiles[i]);
         noteFault(words);
     } else {
         checkSaveOutcome(s, step);
+        checkLoadOutcome(s, step);
         const bool configClick = cmd == "click" && words.size() > 1 && words[1].text == "config";
         if (configClick || steps_ % 64 == 0) checkFiles(s, configClick);
     }
@@ -282,7 +284,8 @@ void Invariants::checkTable(app::Session& s, const std::vector<tools::Word>& wor
             bool whole = false;
             for (const char* name : kConfigFiles) {
                 const FileTrack f = look(folder_ + name);
-                whole = whole || (f.kind == FileTrack::Whole && f.bytes.size() == table.size() &&
+                // Bytes past the table's size are not read.
+                whole = whole || (f.kind == FileTrack::Whole && f.bytes.size() >= table.size() &&
                                   std::equal(table.begin(), table.end(), f.bytes.begin()));
             }
             if (!whole)
@@ -384,15 +387,16 @@ void Invariants::noteFault(const std::vector<tools::Word>& words) {
     if (words.size() != 3) return;
     const std::string& what = words[1].text;
     const std::string& arg = words[2].text;
-    if (what == "write") {
+    if (what == "write" || what == "read") {
         std::size_t n = 0;
         std::from_chars(arg.data(), arg.data() + arg.size(), n);
-        writeFailsAfter_ = n;
+        (what == "write" ? writeFailsAfter_ : readFailsAfter_) = n;
     } else if (what == "disk") {
         if (arg == "full") writeFailsAfter_ = 0;
         if (arg == "sync") syncFails_ = true;
         if (arg == "ok") {
             writeFailsAfter_.reset();
+            readFailsAfter_.reset();
             syncFails_ = false;
         }
     }
@@ -413,12 +417,7 @@ void Invariants::checkSaveOutcome(app::Session& s, const tools::ScenarioStep& st
     if (!c || !c->enabled() || !c->visible()) return;  // the click was ignored
     const auto& boxes = *step.boxes;
     const bool error = std::find(boxes.begin(), boxes.end(), "Error") != boxes.end();
-    const AppState& st = s.program()->state();
-    const auto family = modules::moduleFamily(st.moduleCodes[st.currentSlot]);
-    std::size_t file = files_.size();
-    if (family == modules::ModuleFamily::mcx4H) file = 0;
-    if (family == modules::ModuleFamily::mcx4MF) file = 1;
-    if (family == modules::ModuleFamily::mcx2MF) file = 2;
+    const std::size_t file = fileOf(s.program()->state());
     const bool mustFail = file == files_.size() || files_[file].kind == FileTrack::Folder || syncFails_ ||
                           (writeFailsAfter_ && *writeFailsAfter_ < config::kConfigTableSize);
     const std::string name = file < files_.size() ? kConfigFiles[file] : "no file";
@@ -437,6 +436,48 @@ void Invariants::checkSaveOutcome(app::Session& s, const tools::ScenarioStep& st
     if (now.kind != FileTrack::Whole || now.bytes.size() != table.size() ||
         !std::equal(table.begin(), table.end(), now.bytes.begin()))
         breach("files", "a save reported as done did not leave the table in " + name);
+}
+
+// The configuration file of currentSlot's family (index into kConfigFiles); past the end: none.
+std::size_t Invariants::fileOf(const AppState& st) {
+    const auto family = modules::moduleFamily(st.moduleCodes[st.currentSlot]);
+    if (family == modules::ModuleFamily::mcx4H) return 0;
+    if (family == modules::ModuleFamily::mcx4MF) return 1;
+    if (family == modules::ModuleFamily::mcx2MF) return 2;
+    return std::size(kConfigFiles);
+}
+
+// A load the operator asked for takes a whole file, or says "Error" (no file, a folder in its
+// place, a file shorter than the table, a read that fails part-way) and keeps the table.
+void Invariants::checkLoadOutcome(app::Session& s, const tools::ScenarioStep& step) {
+    namespace lc = layout::configuration;
+    const auto& w = *step.words;
+    if (w.size() != 3 || w[0].text != "click" || w[1].text != "config" || !step.boxes) return;
+    ui::Dialog& d = s.program()->configurationDialog();
+    int id = 0;
+    std::from_chars(w[2].text.data(), w[2].text.data() + w[2].text.size(), id);
+    if ((id != lc::kLoadConfig && id != lc::kLoadConfigIcon) || !d.visible()) return;
+    const ui::Control* c = d.findControl(id);
+    if (!c || !c->enabled() || !c->visible()) return;  // the click was ignored
+    const std::size_t file = fileOf(s.program()->state());
+    if (file >= files_.size()) return;  // no module, no file
+    const auto& boxes = *step.boxes;
+    const bool error = std::find(boxes.begin(), boxes.end(), "Error") != boxes.end();
+    const FileTrack& f = files_[file];  // the file as it was before the load
+    const std::size_t size = config::kConfigTableSize;
+    const bool mustFail = f.kind != FileTrack::Whole || f.bytes.size() < size ||
+                          (readFailsAfter_ && *readFailsAfter_ < size);
+    const auto& table = s.program()->configTable().bytes;
+    const std::string name = kConfigFiles[file];
+    if (mustFail) {
+        if (!error) breach("files", "a load of " + name + " that cannot succeed was not reported as an error");
+        if (!std::equal(table.begin(), table.end(), table_.begin(), table_.end()))
+            breach("files", "a load of " + name + " that failed changed the table");
+        return;
+    }
+    if (error) breach("files", "a load of a whole " + name + " was reported as an error");
+    if (!std::equal(table.begin(), table.end(), f.bytes.begin()))
+        breach("files", "a load of " + name + " left the table unlike the file");
 }
 
 void Invariants::checkBasicTree(app::Session& s) {

@@ -2,6 +2,7 @@
 // What must hold after every operator action, whatever the action was: the shared selection
 // describes one node, every command-list row is the echo of a call that was made, the
 // configuration files on disk are whole, the Basic Operation tree follows the shared selection.
+#include "state/AppState.h"
 #include "tools/ScenarioDriver.h"
 
 #include <array>
@@ -62,6 +63,8 @@ private:
     void checkTable(app::Session& s, const std::vector<tools::Word>& words);
     void noteFault(const std::vector<tools::Word>& words);
     void checkSaveOutcome(app::Session& s, const tools::ScenarioStep& step);
+    void checkLoadOutcome(app::Session& s, const tools::ScenarioStep& step);
+    static std::size_t fileOf(const AppState& st);
     void noteCall(const std::string& call);
     void checkAxes(app::Session& s);
     static FileTrack look(const std::string& path);
@@ -80,6 +83,7 @@ private:
     std::vector<std::uint8_t> table_;  // the table after the previous line
     // The file faults injected in this run: a save then has to fail with its message.
     std::optional<std::size_t> writeFailsAfter_;
+    std::optional<std::size_t> readFailsAfter_;
     bool syncFails_ = false;
 
     // The simulated axes as the previous line left them, and what this line's calls did to them.

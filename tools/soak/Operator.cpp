@@ -265,6 +265,12 @@ std::string RandomOperator::faultAction() {
     if (r < 53) return "fault read " + std::to_string(random_.below(7488));
     if (r < 60) return "fault disk full";
     if (r < 65) return "fault disk sync";
+    if (r < 75) {
+        // A file of another size in its place: damaged, empty, a table of zeros, one too long.
+        static constexpr int kSizes[] = {0, 100, 7487, 7488, 7489, 20000};
+        queued_.push_back(std::string("put ") + name + " size=" + std::to_string(kSizes[random_.below(std::size(kSizes))]));
+        return std::string("fault remove ") + name;  // put writes only where no folder is
+    }
     return "fault disk ok";
 }
 
@@ -274,6 +280,16 @@ std::string RandomOperator::faultAction() {
 void RandomOperator::routine() {
     const bool basic = shown_[static_cast<std::size_t>(Dlg::Basic)];
     const bool advanced = shown_[static_cast<std::size_t>(Dlg::Advanced)];
+    if (shown_[static_cast<std::size_t>(Dlg::Config)] && options_.faults && (random_.chance(40) || (!basic && !advanced))) {
+        // Configuration: a fault of the disk or the file, then Save or Load, and the disk well again.
+        const auto at = static_cast<std::ptrdiff_t>(queued_.size());
+        std::string fault = faultAction();  // may queue a line that follows it
+        queued_.insert(queued_.begin() + at, std::move(fault));
+        static constexpr int kFile[] = {lc::kSaveConfig, lc::kLoadConfig, lc::kSaveConfigIcon, lc::kLoadConfigIcon};
+        queued_.push_back("click config " + std::to_string(kFile[random_.below(std::size(kFile))]));
+        if (random_.chance(50)) queued_.push_back("fault disk ok");
+        return;
+    }
     if (!basic && !advanced) return;
     const Dlg d = basic && (!advanced || random_.chance(60)) ? Dlg::Basic : Dlg::Advanced;
     const std::string w = dialogWord(d);

@@ -91,7 +91,7 @@ private:
     std::vector<std::pair<int, int>> axes_;  // (slot, axis) of every simulated axis
     std::array<bool, 4> shown_{};  // what the operator believes is on the screen
     bool saved_ = false;
-    std::deque<std::string> queued_;  // the rest of a routine
+    std::deque<std::string> queued_;  // the rest of a routine (or of a fault)
     bool closeAtEnd_ = false;
 };
 
