@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
@@ -59,6 +60,14 @@ void CaptionButton::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QPushButton::keyPressEvent(e);
+}
+
+void DropDownList::wheelEvent(QWheelEvent* e) {
+    if (!hasFocus()) {
+        e->ignore();  // to the parent: the scroll area
+        return;
+    }
+    QComboBox::wheelEvent(e);
 }
 
 PictureWidget::PictureWidget(bool icon, bool centred, QWidget* parent)

@@ -4,6 +4,7 @@
 // to the dialog framework, pictures drawn as they are (also when disabled) that report clicks,
 // group frames, a tree with lines but no expand buttons.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -52,6 +53,17 @@ public:
 
 protected:
     void nextCheckState() override {}
+};
+
+// A drop-down list that takes the mouse wheel only while it has the focus: a wheel turned over
+// an unfocused list scrolls the window instead of choosing an item (and sending its setting).
+class DropDownList : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* e) override;
 };
 
 // A bitmap or icon static: the picture at its natural size (fitted into the control), at the top

@@ -259,7 +259,8 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
         return e;
     }
     case ControlKind::ComboBox: {
-        auto* box = new QComboBox(content_);
+        auto* box = new DropDownList(content_);
+        box->setFocusPolicy(Qt::StrongFocus);
         box->setEditable(false);
         // The template height is that of the dropped-down list.
         const int listHeight = dialog_->units().toPixelsY(row.h) - dropDownHeight_;

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace tarvo::qt::test {
 namespace {
@@ -118,6 +119,32 @@ TEST(Fit, TabBringsTheNextControlIntoView) {
     ASSERT_TRUE(far->hasFocus());
     const QRect shown = QRect(far->mapTo(scroll->viewport(), QPoint(0, 0)), far->size());
     EXPECT_TRUE(scroll->viewport()->rect().intersects(shown));
+}
+
+TEST(Fit, AWheelOverAnUnfocusedListIsLeftToTheWindowAndChoosesNothing) {
+    ui::DialogTemplate tpl = wideTemplate();
+    tpl.controls.push_back(ui::comboBox(4, {"A", "B", "C"}, 60, 30, 50, 60));
+    ShownProbe probe(tpl);
+    probe.dialog.moveWindow(0, 0, 1575, 1200);
+    QApplication::setActiveWindow(probe.window);
+    auto* list = qobject_cast<QComboBox*>(probe.window->widget(4));
+    ASSERT_NE(list, nullptr);
+    // Whether the list took the wheel (an event it leaves goes on to the scroll area).
+    auto wheel = [&] {
+        const QPointF at = QPointF(list->rect().center());
+        QWheelEvent e(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &e);
+        return e.isAccepted();
+    };
+    probe.window->widget(1)->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(wheel());
+    EXPECT_TRUE(probe.dialog.log.empty());
+    // With the focus, the wheel picks the next item as a person would.
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_TRUE(wheel());
+    EXPECT_EQ(probe.dialog.log, (std::vector<Notification>{{4, ui::Notify::SelChange}}));
 }
 
 // ---- Pictures at the device pixel ratio ----
