@@ -55,6 +55,7 @@ int waitMs(const tools::ScenarioStep& step) {
 void Invariants::beginRun() {
     known_ = false;
     saved_ = false;
+    lastIndex_ = -1;
     lists_ = {};
     lists_[0].dialog = 1;
     lists_[0].id = layout::configuration::kCommandList;
@@ -137,14 +138,18 @@ void Invariants::checkSelection(app::Session& s) {
         if (st.selectionIsModule || st.selectedAxisText != kAxisLabels[index])
             breach("shared state", "an axis selection recorded as \"" + st.selectedAxisText + "\"" +
                                        (st.selectionIsModule ? " of a module node" : "") + where);
+        lastIndex_ = st.axisIndex;
         return;
     }
     if (mask != modules::wholeModuleMask(code)) breach("shared state", "not one node" + where);
     if (!st.selectionIsModule) breach("shared state", "a whole-module mask for an axis node" + where);
-    // The whole module, or the Advanced Feature dialog's selection, which leaves axisIndex alone.
+    // The whole module, or the Advanced Feature dialog's selection, which leaves axisIndex as the
+    // last selection in another dialog set it.
     const bool whole = st.axisIndex == axes;
-    const bool advanced = axes == 4 && st.axisIndex >= 0 && st.axisIndex < 4;
-    if (!whole && !advanced) breach("shared state", "axisIndex of no node" + where);
+    const bool advanced = axes == 4 && st.axisIndex >= 0 && st.axisIndex < 4 && st.axisIndex == lastIndex_;
+    if (!whole && !advanced)
+        breach("shared state", "axisIndex of no node" + where + " (before: " + std::to_string(lastIndex_) + ")");
+    if (whole) lastIndex_ = st.axisIndex;
 }
 
 void Invariants::checkEchoes(app::Session& s) {

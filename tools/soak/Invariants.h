@@ -74,6 +74,7 @@ private:
     std::array<std::uint8_t, 8> codes_{};
     std::array<std::string, 8> labels_{};
     bool saved_ = false;
+    int lastIndex_ = -1;  // axisIndex of the last state seen that was not the Advanced exception
     std::array<ListTrack, 3> lists_{};
     std::deque<std::string> unmatchedCalls_;
     std::size_t carried_ = 0;  // of unmatchedCalls_, those left from the previous line
