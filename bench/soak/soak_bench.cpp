@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     tarvo::soak::SoakOptions o;
     o.actions = 1000000;
     o.seed = 20261218;
+    o.keepGoing = true;  // a failure ends its run only: the measurement goes on
     std::string png = "soak-memory.png";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i], v = argv[i + 1];
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
     if (tarvo::bench::plotPng(png, points, "ACTIONS", "RSS")) std::printf("plot: %s\n", png.c_str());
     if (r.failure) {
-        std::printf("FAILED: seed %llu, action %llu: %s\n", static_cast<unsigned long long>(r.failure->seed),
+        std::printf("FAILED: %d run(s); the first: seed %llu, action %llu: %s\n", r.failures,
+                    static_cast<unsigned long long>(r.failure->seed),
                     static_cast<unsigned long long>(r.failure->action), r.failure->message.c_str());
         return 1;
     }

@@ -225,7 +225,7 @@ SoakResult runSoak(const SoakOptions& given) {
     std::uint64_t done = 0;
     std::size_t baseline = 0;
 
-    while (done < options.actions && !result.failure) {
+    while (done < options.actions && (options.keepGoing || !result.failure)) {
         const RandomOperator::RackFile rackFile = op.nextRackFile();
         writeRackFile(folder.path(), rackFile);
         const backplane::Rack rack = backplane::loadRack(folder.path() + '/').rack;
@@ -309,7 +309,8 @@ SoakResult runSoak(const SoakOptions& given) {
             f.lines.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(upTo));
             f.action = before + upTo;
             if (f.invariant == "stuck") f.ending = upTo > length ? upTo - length : 0;
-            result.failure = std::move(f);
+            ++result.failures;
+            if (!result.failure) result.failure = std::move(f);
         }
     }
     result.actions = done;

@@ -46,6 +46,8 @@ struct SoakOptions {
     std::ostream* transcript = nullptr;  // the transcript itself; its digest is always kept
     // Fit the operator's trees and the checks to what the program offers (probeFeatures).
     bool probe = true;
+    // After a failure, go on with the next run (the first failure is kept, the others counted).
+    bool keepGoing = false;
 };
 
 // A configuration file in the program folder when a run starts: its bytes, or a folder in its place.
@@ -73,7 +75,8 @@ struct SoakResult {
     int runs = 0;
     std::uint64_t transcriptDigest = 0;
     std::vector<MemorySample> memory;
-    std::optional<SoakFailure> failure;
+    std::optional<SoakFailure> failure;  // the first
+    int failures = 0;
 };
 
 SoakResult runSoak(const SoakOptions& options);
