@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "modules/ModuleCode.h"
+#include "operation/BasicOperationDialog.h"
 #include "resources/AdvancedFeatureLayout.h"
 #include "resources/BasicOperationLayout.h"
 #include "resources/ConfigurationLayout.h"
@@ -106,6 +107,7 @@ void Invariants::check(const tools::ScenarioStep& step) {
     }
     checkTable(s, words);
     checkAxes(s);
+    checkMonitor(s, step);
     countersSet_ = {};
     if (options_.treeSync && waitMs(step) >= 250) checkBasicTree(s);
 }
@@ -353,6 +355,8 @@ void Invariants::checkAxes(app::Session& s) {
             now.ring = set.ring.has_value();
             now.emg = sim.signals(card, axis)[motion::sim::Input::Emg];
             now.busy = r->busy;
+            now.wasBusy = !before.known || before.busy;
+            now.lpBefore = before.known ? before.lp : now.lp;
             // A move keeps the range it started with when the range changes under it.
             now.range = before.known && before.busy && now.busy ? std::max(before.range, set.speedRange) : set.speedRange;
             const std::string where = "card " + std::to_string(card) + " axis " + std::to_string(axis);
@@ -483,6 +487,30 @@ void Invariants::checkLoadOutcome(app::Session& s, const tools::ScenarioStep& st
     if (error) breach("files", "a load of a whole " + name + " was reported as an error");
     if (!std::equal(table.begin(), table.end(), f.bytes.begin()))
         breach("files", "a load of " + name + " left the table unlike the file");
+}
+
+// The Basic Operation dialog's position display, once it runs: after a wait with the selected axis
+// standing still the whole time, it shows that axis's counters and no speed.
+void Invariants::checkMonitor(app::Session& s, const tools::ScenarioStep& step) {
+    namespace lb = layout::basic_operation;
+    if (waitMs(step) < 100) return;
+    ui::Dialog& d = s.program()->basicOperationDialog();
+    if (!s.loop().hasTimer(d, operation::BasicOperationDialog::kPositionsTimer)) return;
+    const AppState& st = s.program()->state();
+    const int mask = st.axisMask;
+    const int axis = mask == 1 ? 0 : mask == 2 ? 1 : mask == 4 ? 2 : mask == 8 ? 3 : -1;
+    if (axis < 0 || st.currentSlot < 1 || st.currentSlot > 7) return;
+    const AxisTrack& a = axes_[st.currentSlot][static_cast<std::size_t>(axis)];
+    if (!a.known || a.busy || a.wasBusy || a.lp != a.lpBefore) return;
+    auto& sim = const_cast<motion::sim::SimulatedModules&>(s.modules());
+    const auto r = sim.readout(st.currentSlot, axis);
+    if (!r) return;
+    const std::string shown = d.control(lb::kLogicPosition).text();
+    const std::string encoder = d.control(lb::kEncoderPosition).text();
+    if (shown != std::to_string(r->logicPosition) || encoder != std::to_string(r->encoderPosition))
+        breach("monitor", "the Basic Operation dialog shows LP " + shown + ", EP " + encoder + " for card " +
+                              std::to_string(st.currentSlot) + " axis " + std::to_string(axis) + " at lp=" +
+                              std::to_string(r->logicPosition) + " ep=" + std::to_string(r->encoderPosition));
 }
 
 void Invariants::checkBasicTree(app::Session& s) {

@@ -67,6 +67,7 @@ private:
     static std::size_t fileOf(const AppState& st);
     void noteCall(const std::string& call);
     void checkAxes(app::Session& s);
+    void checkMonitor(app::Session& s, const tools::ScenarioStep& step);
     static FileTrack look(const std::string& path);
 
     InvariantOptions options_;
@@ -93,6 +94,8 @@ private:
         std::int32_t lp = 0;
         std::int64_t pulses = 0;  // put out since power-on
         bool ring = false, emg = false, busy = false;
+        bool wasBusy = false;     // at the line before
+        std::int32_t lpBefore = 0;
         std::int64_t range = 0;  // the speed range in force: at the start of the running move
     };
     std::array<std::array<AxisTrack, 4>, 8> axes_{};
