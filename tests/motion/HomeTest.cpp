@@ -95,6 +95,41 @@ TEST(TwoAxisHome, AutoHomeLetsTheSearchTimePassAndReturnsAtItsEnd) {
     }
 }
 
+// The last jog may have left an S-curve or an asymmetric profile with the dialog's small default
+// rates (K 500, D 500); AUTO_HOME still ramps by its own T-curve at the A sent before it.
+TEST(TwoAxisHome, AutoHomeRampsByATCurveWhateverProfileTheLastMoveUsed) {
+    const Family fam = Family::mcx2MF;
+    struct ProfileCase {
+        int speedMode;
+        const char* name;
+    };
+    const ProfileCase profiles[] = {{1, "S-curve"}, {2, "asymmetric T-curve"}, {3, "asymmetric S-curve"}};
+    for (const ProfileCase& pc : profiles) {
+        for (const ModeCase& mode : {kModes[0], kModes[2], kModes[6]}) {
+            for (std::int32_t start : {100000, 50000, -100000}) {
+                SCOPED_TRACE(std::string(pc.name) + " mode " + std::to_string(mode.index) + " from " +
+                             std::to_string(start));
+                SimFixture f;
+                f.registerCard(fam, kCard);
+                goTo(f, fam, start);
+                f.run(fam, Op::NORMAL_SPEED, {kCard, X, pc.speedMode});
+                f.run(fam, Op::SET_D, {kCard, X, 500});
+                f.run(fam, Op::SET_K, {kCard, X, 500});
+                const std::int64_t t0 = f.clock.nowMs();
+                f.run(fam, Op::SET_MAX_V, {kCard, X, 2000000});
+                f.run(fam, Op::SET_A, {kCard, X, 100000});
+                f.run(fam, Op::SET_SV, {kCard, X, 1000});
+                EXPECT_EQ(f.run(fam, Op::AUTO_HOME, {kCard, X, mode.codes[0], mode.codes[1], mode.codes[2],
+                                                     mode.codes[3], 120000, 50000, 5000, 6000}),
+                          1);
+                EXPECT_LT(f.clock.nowMs() - t0, 60'000);
+                EXPECT_EQ(f.lp(fam, kCard, X), mode.endsAt);
+                EXPECT_EQ(f.error(fam, kCard, X), 0);
+            }
+        }
+    }
+}
+
 TEST(TwoAxisHome, AutoHomeIsBoundedByItsTimeLimit) {
     const Family fam = Family::mcx2MF;
     SimFixture f;

@@ -207,7 +207,7 @@ double Axis::clampDrive(double v) const {
 
 Rates Axis::rates() const {
     Rates r;
-    const int mode = s_.speedMode;
+    const int mode = search_.active && search_.tCurve ? 0 : s_.speedMode;
     const bool asym = mode == 2 || mode == 3;
     r.sCurve = mode == 1 || mode == 3;
     r.driveSpeed = clampDrive(static_cast<double>(s_.driveSpeed));
@@ -652,7 +652,7 @@ Input Axis::searchInput() const {
 
 int Axis::searchDir() const { return s_.homeCodes[static_cast<std::size_t>(search_.step)] == 1 ? 1 : -1; }
 
-bool Axis::startHomeSearch(double fastSpeed, double slowSpeed) {
+bool Axis::startHomeSearch(double fastSpeed, double slowSpeed, bool tCurve) {
     if (drive_ != Drive::Idle) return false;
     latched_ = 0;
     search_ = {};
@@ -660,6 +660,7 @@ bool Axis::startHomeSearch(double fastSpeed, double slowSpeed) {
     search_.step = -1;
     search_.fast = std::max(1.0, fastSpeed);
     search_.slow = std::max(1.0, slowSpeed);
+    search_.tCurve = tCurve;
     searchNextStep();
     return true;
 }

@@ -85,7 +85,8 @@ public:
     void stopSlowly();
     void stopAtOnce(std::uint16_t cause);
     void clearStop() { latched_ = 0; }
-    bool startHomeSearch(double fastSpeed, double slowSpeed);
+    // tCurve: the search ramps by a symmetric T-curve at A, whatever NORMAL_SPEED said (AUTO_HOME).
+    bool startHomeSearch(double fastSpeed, double slowSpeed, bool tCurve = false);
     void setPulser(std::optional<std::int64_t> pulses) { s_.pulserPulses = pulses; }
     void turnWheel(std::int64_t detents);
     // The operator actuates or releases an input; takes effect after the input filter's delay.
@@ -127,6 +128,7 @@ private:
         Phase phase = Phase::FastApproach;
         double fast = 0, slow = 0;
         bool fastDone = false;
+        bool tCurve = false;
     };
     struct PendingForce {
         double at;

@@ -134,7 +134,8 @@ std::int32_t SimulatedModules::autoHome(SimModule& m, const CallArgs& a) {
         AxisSettings& s = x.settings();
         s.homeCodes = {static_cast<int>(a[2]), static_cast<int>(a[3]), static_cast<int>(a[4]), static_cast<int>(a[5])};
         s.homeOffset = a[6];
-        if (x.startHomeSearch(static_cast<double>(a[7]), static_cast<double>(a[8]))) any = true;
+        // The call runs the whole search by its own values: a T-curve at the A set before it.
+        if (x.startHomeSearch(static_cast<double>(a[7]), static_cast<double>(a[8]), true)) any = true;
     });
     if (!any) return 0;
     const std::int64_t limitMs = std::clamp<std::int64_t>(a[9] * kAutoHomeUnitMs, kAutoHomeUnitMs, kAutoHomeMaxMs);
