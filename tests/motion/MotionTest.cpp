@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace tarvo::motion::sim {
 namespace {
@@ -267,6 +268,45 @@ TEST(Motion, OnTheFlySpeedAndTargetChanges) {
     f.run(fam, Op::FIXED_MOVE, {3, X, 5000});
     f.at(2 * kLongAfter);
     EXPECT_EQ(f.lp(fam, 3, X), 5000);
+}
+
+// While the axis slows down to turn round to a new end behind it, a further change of the end
+// (on-the-fly P, another hand-wheel detent) is not lost; a stop the operator asked for stays final.
+TEST(Motion, ChangesWhileTurningRoundAreKept) {
+    struct Step {
+        std::int64_t atMs;
+        enum { Pulses, Wheel, Stop } what;
+        std::int64_t value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // the first one starts the move
+        std::int32_t endsAt;
+    };
+    const Case cases[] = {
+        {"P behind, then P further on", {{0, Step::Pulses, 100000}, {1000, Step::Pulses, -20000}, {1100, Step::Pulses, 30000}}, 30000},
+        {"P behind, then P ahead", {{0, Step::Pulses, 100000}, {1000, Step::Pulses, -20000}, {1100, Step::Pulses, 200000}}, 200000},
+        {"P behind, then P behind again", {{0, Step::Pulses, 100000}, {1000, Step::Pulses, 5000}, {1050, Step::Pulses, -7000}}, -7000},
+        {"wheel back, then once more", {{0, Step::Wheel, 5}, {500, Step::Wheel, -8}, {600, Step::Wheel, -1}}, -40000},
+        {"stop, then P", {{0, Step::Pulses, 100000}, {1000, Step::Stop, 0}, {1100, Step::Pulses, 300000}}, 50490},
+    };
+    for (const Family fam : kFamilies) {
+        for (const Case& tc : cases) {
+            SCOPED_TRACE(std::string(familyPrefix(fam)) + tc.name);
+            SimFixture f;
+            f.registerCard(fam, 3);
+            load(f, fam, 3, X, {0, 1000, 50000, 100000});
+            f.run(fam, Op::EXD_MP, {3, X, 10000});
+            for (const Step& st : tc.steps) {
+                f.at(st.atMs);
+                if (st.what == Step::Pulses) f.run(fam, Op::FIXED_MOVE, {3, X, st.value});
+                else if (st.what == Step::Wheel) f.sim.turnWheel(3, 0, st.value);
+                else f.run(fam, Op::STOP_SLOWLY, {3, X});
+            }
+            f.at(kLongAfter);
+            EXPECT_EQ(f.lp(fam, 3, X), tc.endsAt);
+        }
+    }
 }
 
 TEST(Motion, OnTheFlyAccelerationChangesTheRamp) {

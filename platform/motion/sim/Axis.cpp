@@ -480,6 +480,7 @@ bool Axis::fixedTo(std::int64_t targetPos, Kind kind) {
             const double tau = (now_ - mo_.t0) / 1000;
             const Kinematics k = mo_.plan.at(tau);
             rebase(now_);
+            pendingTarget_.reset();
             const std::int64_t remaining = (targetPos - mo_.m0) * dir;
             if (remaining <= 0) {
                 finishMotion();
@@ -511,7 +512,9 @@ bool Axis::fixedTo(std::int64_t targetPos, Kind kind) {
 bool Axis::fixedMove(std::int64_t pulses) {
     if (search_.active || drive_ == Drive::External) return false;
     if (drive_ == Drive::Move) {
-        if (mo_.kind == Kind::Stopping) return false;
+        // A stop the operator asked for is final; one that turns the axis round to a new end is
+        // part of the move, which a further change retargets again.
+        if (mo_.kind == Kind::Stopping && !pendingTarget_) return false;
         return fixedTo(origin_ + pulses, Kind::Fixed);
     }
     latched_ = 0;
@@ -586,7 +589,7 @@ void Axis::stopAtOnce(std::uint16_t cause) {
 void Axis::turnWheel(std::int64_t detents) {
     if (!s_.pulserPulses || detents == 0 || search_.active || drive_ == Drive::External) return;
     const std::int64_t step = detents * *s_.pulserPulses;
-    if (drive_ == Drive::Move && mo_.kind == Kind::Fixed) {
+    if (drive_ == Drive::Move && (mo_.kind == Kind::Fixed || pendingTarget_)) {
         fixedTo(target_ + step, Kind::Fixed);
         return;
     }
