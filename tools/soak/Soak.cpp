@@ -260,6 +260,15 @@ SoakResult runSoak(const SoakOptions& given) {
         int stepLine = 0;
         feed.after = [&](const tools::ScenarioStep& step) {
             stepLine = step.line;
+            // The rack file of this run, or the default rack when it is refused, is what discovery found.
+            if (step.line == 2 && step.session && step.session->program()) {
+                const auto& codes = step.session->program()->state().moduleCodes;
+                for (std::size_t slot = 1; slot <= 7; ++slot)
+                    if (codes[slot] != rack[slot])
+                        throw InvariantBreach("rack", "slot " + std::to_string(slot) + " reads " +
+                                                          std::to_string(codes[slot]) + ", the rack holds " +
+                                                          std::to_string(rack[slot]));
+            }
             if (step.line > 2) {
                 ++done;
                 if (options.memoryEvery && done % options.memoryEvery == 0) {
