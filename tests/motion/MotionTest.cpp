@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,61 @@ TEST(Motion, ChangesWhileTurningRoundAreKept) {
             }
             f.at(kLongAfter);
             EXPECT_EQ(f.lp(fam, 3, X), tc.endsAt);
+        }
+    }
+}
+
+// A profile or jerk changed on the fly in the middle of a ramp (the dialog's Forward pressed again
+// with S-Curve chosen, SET_K or SET_L with a far gentler jerk) ends the running acceleration without
+// carrying the speed past V or below SV.
+TEST(Motion, OnTheFlyJerkChangesKeepTheSpeedWithinSvAndV) {
+    struct Change {
+        std::int64_t atMs;
+        Op op;
+        std::int64_t value;
+    };
+    struct Case {
+        const char* name;
+        Speeds speeds;
+        Op start;
+        std::int64_t startValue;
+        std::vector<Change> changes;
+        std::optional<std::int32_t> endsAt;
+    };
+    const Case cases[] = {
+        {"T-curve, then S-curve K 500", {0, 1000, 200000, 100000}, Op::FIXED_MOVE, 500000,
+         {{500, Op::NORMAL_SPEED, 1}, {500, Op::SET_K, 500}}, 500000},
+        {"S-curve, then K 1, then stop", {1, 1000, 200000, 100000, 100000, 1'000'000, 1'000'000}, Op::CONTINUE_MOVE, 200000,
+         {{300, Op::SET_K, 1}, {5000, Op::STOP_SLOWLY, 0}}, std::nullopt},
+        {"S-curve, then K 1, then a lower V", {1, 1000, 200000, 100000, 100000, 1'000'000, 1'000'000}, Op::CONTINUE_MOVE, 200000,
+         {{300, Op::SET_K, 1}, {400, Op::SET_V, 50000}, {8000, Op::STOP_SLOWLY, 0}}, std::nullopt},
+        {"asymmetric S-curve slowing down, then L 1 and a further end", {3, 20000, 100000, 100000, 100000, 1'000'000, 1'000'000},
+         Op::FIXED_MOVE, 100000, {{1300, Op::SET_L, 1}, {1300, Op::FIXED_MOVE, 400000}}, 400000},
+    };
+    for (const Family fam : {Family::mcx4MF, Family::mcx4H}) {
+        for (const Case& tc : cases) {
+            SCOPED_TRACE(std::string(familyPrefix(fam)) + tc.name);
+            SimFixture f;
+            f.sim.setSensors(3, 0, withoutLimits());
+            f.registerCard(fam, 3);
+            load(f, fam, 3, X, tc.speeds);
+            f.run(fam, tc.start, {3, X, tc.startValue});
+            std::size_t next = 0;
+            std::int64_t v = tc.speeds.v;
+            std::int64_t t = 0;
+            for (; t < 5'000'000 && (busy(f, fam, 3, X) || next < tc.changes.size()); t += 10) {
+                for (; next < tc.changes.size() && tc.changes[next].atMs <= t; ++next) {
+                    const Change& c = tc.changes[next];
+                    f.run(fam, c.op, {3, X, c.value});
+                    if (c.op == Op::SET_V) v = c.value;
+                }
+                f.at(t);
+                const std::int32_t speed = cv(f, fam, 3, X);
+                ASSERT_LE(speed, std::max(v, tc.speeds.v)) << "at " << t << " ms";
+                if (busy(f, fam, 3, X)) ASSERT_GE(speed, tc.speeds.sv) << "at " << t << " ms";
+            }
+            EXPECT_FALSE(busy(f, fam, 3, X));
+            if (tc.endsAt) EXPECT_EQ(f.lp(fam, 3, X), *tc.endsAt);
         }
     }
 }

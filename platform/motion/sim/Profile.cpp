@@ -29,14 +29,22 @@ double rampTime(const SideRates& s, double dv) {
 }
 
 // Brings a running acceleration to zero before a new ramp, within the jerk (S-curve); a T-curve
-// changes its acceleration at once. Returns the speed reached.
+// changes its acceleration at once. The speed stays within SV..V on the way (or within the speed
+// it already has beyond them): where the jerk would carry it past (the jerk or the profile was
+// changed on the fly), the acceleration ends more steeply, just reaching that bound. Returns the
+// speed reached.
 double settle(Plan& p, const Rates& r, double v0, double a0) {
     if (!r.sCurve || a0 == 0) return v0;
-    const double jerk = a0 > 0 ? r.jerkUp : r.jerkDown;
+    double jerk = a0 > 0 ? r.jerkUp : r.jerkDown;
     if (jerk <= 0) return v0;
+    const double bound = a0 > 0 ? std::max(v0, r.driveSpeed) : std::min(v0, r.startSpeed);
+    const double room = std::fabs(bound - v0);
+    if (a0 * a0 / (2 * jerk) > room) {
+        if (room <= 0) return v0;
+        jerk = a0 * a0 / (2 * room);
+    }
     const double t = std::fabs(a0) / jerk;
     const double v1 = v0 + a0 * std::fabs(a0) / (2 * jerk);
-    if (v1 <= 0) return v0;
     p.push(t, v0, a0, a0 > 0 ? -jerk : jerk);
     return v1;
 }
