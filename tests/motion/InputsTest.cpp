@@ -76,6 +76,43 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// The Basic Operation dialog's lamp rule for a two-axis axis, on the low bits of the status word.
+struct TwoAxisLamps {
+    bool home, emg, alarm, ready, limitPlus, limitMinus;
+    bool operator==(const TwoAxisLamps&) const = default;
+};
+TwoAxisLamps twoAxisLamps(std::uint16_t di) {
+    const bool b0 = di & 1, b1 = di & 2, b2 = di & 4, b3 = di & 8;
+    return {b0, !b0 && !b1, !b0 && !b1 && !b2, b1 || b2, !b1 && !b2 && !b3, !b0 && !b1 && !b2 && !b3};
+}
+
+// On the home dog (the minus limit lies on it) a stop signal still lights its lamps on a two-axis
+// axis: the home bit would otherwise hide EMG and ALM, and show LMT+ at the minus limit.
+TEST(Inputs, TwoAxisStopSignalsLightTheirLampsAlsoOnTheHomeSwitch) {
+    struct Case {
+        Input input;
+        TwoAxisLamps lamps;
+    };
+    const Case cases[] = {
+        {Input::Emg, {false, true, false, true, false, false}},
+        {Input::Alarm, {false, true, true, false, false, false}},
+        {Input::LimitMinus, {false, true, true, false, true, true}},
+        {Input::LimitPlus, {false, true, true, false, true, true}},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(inputName(tc.input));
+        SimFixture s;
+        s.registerCard(Family::mcx2MF, 2);
+        s.run(Family::mcx2MF, Op::FIXED_MOVE, {2, X, -5000});
+        s.at(60'000);
+        ASSERT_EQ(twoAxisLamps(s.di(Family::mcx2MF, 2, X)), (TwoAxisLamps{true, false, false, true, false, false}));
+        s.sim.forceInput(2, 0, tc.input, true);
+        EXPECT_EQ(twoAxisLamps(s.di(Family::mcx2MF, 2, X)), tc.lamps);
+        s.sim.forceInput(2, 0, tc.input, false);
+        EXPECT_EQ(twoAxisLamps(s.di(Family::mcx2MF, 2, X)), (TwoAxisLamps{true, false, false, true, false, false}));
+    }
+}
+
 TEST(Inputs, AWrongLogicSettingLightsTheSignalAtRestAndDarkensItWhenActuated) {
     struct Case {
         const char* name;

@@ -27,7 +27,9 @@ std::uint16_t statusWord(Family family, const ActiveSignals& s) {
     };
     if (family == Family::mcx2MF) {
         const bool stopSignal = s[Input::Emg] || s[Input::Alarm] || s[Input::LimitPlus] || s[Input::LimitMinus];
-        put(s[Input::Home], di2::kHome);
+        // The dialog's two-axis rule reads a set bit 0 before the stop signals' bits: HOME shows
+        // only while no stop signal is active, or EMG, ALM and the limits would not light.
+        put(s[Input::Home] && !stopSignal, di2::kHome);
         put(!stopSignal, di2::kReady);
         put(s[Input::Emg], di2::kEmg);
         put(s[Input::Alarm], di2::kAlarm);

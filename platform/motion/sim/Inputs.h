@@ -72,7 +72,7 @@ inline constexpr std::uint16_t kInPosition = 1 << 8;
 // Two-axis status word (GET_DI_ALL): a home bit, a ready bit that is set while no stop signal is
 // active, and one bit per stop signal.
 namespace di2 {
-inline constexpr std::uint16_t kHome = 1 << 0;
+inline constexpr std::uint16_t kHome = 1 << 0;   // HOME active and none of EMG, ALM, LMT+, LMT-
 inline constexpr std::uint16_t kReady = 1 << 1;  // none of EMG, ALM, LMT+, LMT- active
 inline constexpr std::uint16_t kEmg = 1 << 2;
 inline constexpr std::uint16_t kAlarm = 1 << 3;
