@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForcedCase{Input::NearHome, kRest4 | di4::kNearHome, kRest2 | di2::kNearHome},
         ForcedCase{Input::Home, kRest4 | di4::kHome, kRest2 | di2::kHome},
         ForcedCase{Input::Emg, kRest4 | di4::kEmg, di2::kInPosition | di2::kEmg},
-        ForcedCase{Input::Alarm, kRest4 | di4::kAlarm, di2::kInPosition | di2::kAlarm},
+        ForcedCase{Input::Alarm, di4::kAlarm, di2::kAlarm},  // a drive in alarm is not in position
         ForcedCase{Input::InPosition, kRest4, kRest2}),  // already active with the servo on
     [](const auto& info) {
         std::string n = inputName(info.param.input);
@@ -137,7 +137,8 @@ TEST(Inputs, AWrongLogicSettingLightsTheSignalAtRestAndDarkensItWhenActuated) {
         EXPECT_EQ(s.di(Family::mcx4MF, 4, Z), kRest4 | tc.litAtRest);
         EXPECT_EQ(s.di(Family::mcx4MF, 4, X), kRest4);  // other axes keep their logic
         s.sim.forceInput(4, 2, tc.input, true);
-        EXPECT_EQ(s.di(Family::mcx4MF, 4, Z), kRest4 | (tc.litAtRest & ~tc.actuatedBit));
+        const std::uint16_t inPosition = tc.input == Input::Alarm ? 0 : kRest4;  // a drive in alarm is not in position
+        EXPECT_EQ(s.di(Family::mcx4MF, 4, Z), inPosition | (tc.litAtRest & ~tc.actuatedBit));
     }
 }
 

@@ -157,7 +157,8 @@ bool Axis::actuatedAt(Input in, std::int64_t p) const {
     case Input::NearHome: return sn.nearHome.contains(p);
     case Input::Home: return sn.home.contains(p);
     case Input::Index: return sn.indexContains(p);
-    case Input::InPosition: return servoOn_ && drive_ == Drive::Idle;
+    // The drive reports in position while its servo is on, the axis stands still and it is not in alarm.
+    case Input::InPosition: return servoOn_ && drive_ == Drive::Idle && !actuatedAt(Input::Alarm, p);
     default: return false;
     }
 }
