@@ -246,6 +246,45 @@ TEST(Interpolation, ACircleStopsWhereAnAxisFirstMeetsALimitSwitch) {
     EXPECT_EQ(f.error(fam, kCard, Y), err::kLimitMinus);
 }
 
+// A limit switch that is actuated only over a stretch of the travel (rack file LO..HI) stops the
+// path where the axis reaches it, also when the path would carry the axis past the whole stretch
+// with no call in between.
+TEST(Interpolation, APathStopsWhereAnAxisReachesALimitSwitchStretch) {
+    struct Case {
+        const char* name;
+        Op op;
+        CallArgs args;
+        std::int64_t startX;
+        SensorSpan limitPlus, limitMinus;  // of Y
+        std::int32_t yStops;
+        double xStops;
+    };
+    const Case cases[] = {
+        {"line through the + stretch", Op::LINE_2D, {kCard, 10000, 5000}, 0, {3000, 3500}, {}, 3000, 5999},
+        {"line ahead of a stretch behind it", Op::LINE_2D, {kCard, 10000, 5000}, 0, {-800, -700}, {}, 5000, 10000},
+        {"circle through the - stretch", Op::CIRCLE_CW, {kCard, -5000, 0}, 5000, {}, {-4200, -3800}, -3800,
+         std::sqrt(5000.0 * 5000 - 3800.0 * 3800)},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const Family fam = Family::mcx4MF;
+        SimFixture f;
+        AxisSensors y;
+        y.limitPlus = tc.limitPlus;
+        y.limitMinus = tc.limitMinus;
+        f.sim.setSensors(kCard, 1, y);
+        f.registerCard(fam, kCard);
+        f.run(fam, Op::AXIS_ASSIGN, {kCard, X, Y, 0});
+        loadVector(f, fam, {0, 500, 20000});
+        f.run(fam, Op::SET_LP, {kCard, X, tc.startX});
+        ASSERT_EQ(f.run(fam, tc.op, tc.args), 1);
+        f.at(100'000);  // no call in between
+        EXPECT_FALSE(busy(f, fam, X));
+        EXPECT_EQ(f.lp(fam, kCard, Y), tc.yStops);
+        EXPECT_NEAR(f.lp(fam, kCard, X), tc.xStops, 1);
+    }
+}
+
 TEST(Interpolation, ALineStopsAtASoftwareLimit) {
     const Family fam = Family::mcx4MF;
     SimFixture f;

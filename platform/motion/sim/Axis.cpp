@@ -200,6 +200,32 @@ std::uint16_t Axis::blockedAt(std::int64_t p, int dir) const {
     return bits;
 }
 
+std::optional<std::int64_t> Axis::firstBlockedFrom(std::int64_t p, int dir) const {
+    if (blockedAt(p, dir)) return p;
+    std::optional<std::int64_t> best;
+    auto take = [&](std::int64_t q) {
+        if ((q - p) * dir > 0 && (!best || (q - *best) * dir < 0)) best = q;
+    };
+    const AxisSensors& sn = machine_.sensors;
+    const Input lim = dir > 0 ? Input::LimitPlus : Input::LimitMinus;
+    const std::size_t li = static_cast<std::size_t>(lim);
+    const SensorSpan& span = dir > 0 ? sn.limitPlus : sn.limitMinus;
+    // A switch the operator holds does not change with the position; EMG and ALM neither.
+    if (!machine_.forced[li] && !span.empty()) {
+        if (sn.actuatedLevel[li] == s_.activeLevel[li]) {  // active on the switch: where the axis reaches it
+            if (dir > 0 && p < span.lo) take(span.lo);
+            if (dir < 0 && p > span.hi) take(span.hi);
+        } else if (span.contains(p)) {  // active off the switch: where the axis leaves it
+            if (dir > 0 && span.hi != kNoEnd) take(span.hi + 1);
+            if (dir < 0 && span.lo != -kNoEnd) take(span.lo - 1);
+        }
+    }
+    const std::int64_t lp = lpOffset_ + p;
+    if (dir > 0 && sn.softLimitPlus && lp < *sn.softLimitPlus) take(p + (*sn.softLimitPlus - lp));
+    if (dir < 0 && sn.softLimitMinus && lp > *sn.softLimitMinus) take(p - (lp - *sn.softLimitMinus));
+    return best;
+}
+
 // ---- profiles --------------------------------------------------------------------------------
 
 double Axis::clampDrive(double v) const {

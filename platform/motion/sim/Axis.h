@@ -102,6 +102,9 @@ public:
     std::uint16_t blockedToward(int dir) const;
     // The same with the axis at machine position p.
     std::uint16_t blockedAt(std::int64_t p, int dir) const;
+    // The first machine position from p on, going in direction dir, at which a stop signal forbids
+    // going further that way (p itself when it already does); none when the way stays free.
+    std::optional<std::int64_t> firstBlockedFrom(std::int64_t p, int dir) const;
 
     double nowMs() const { return now_; }
     // When the last home search ended (ms); meaningful once searching() is false.

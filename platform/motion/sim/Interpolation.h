@@ -47,27 +47,36 @@ public:
     // Speed of axis k along its own direction, and that direction (+1, -1, 0) at time t.
     double axisSpeed(int k, double t) const;
     int direction(int k, double t) const;
-    // The time (ms) at which the path, from time `from` on, first reaches positions where
-    // blocked(positions, directions) holds; kForever when it never does. The path is cut where an
-    // axis turns (arcs: every quarter turn), so that on each piece every axis moves one way and the
-    // first such point is found by bisection.
-    template <class Pred>
-    double firstBlocked(double from, Pred blocked) const {
+    // The time (ms) at which the path, from time `from` on, first brings one of its axes to where a
+    // stop signal forbids it to go on; kForever when it never does. firstBlocked(k, p, dir) gives the
+    // first such position of axis k from p on in direction dir. The path is cut where an axis turns
+    // (arcs: every quarter turn), so that on each piece every axis moves one way and the point where
+    // an axis reaches its position is found by bisection.
+    template <class FirstBlocked>
+    double firstBlocked(double from, FirstBlocked firstBlockedFrom) const {
         if (!active_) return kForever;
         const double end = endTime();
         const double sEnd = distanceAt(end);
         for (double a = distanceAt(from); a < sEnd;) {
             const double b = std::min(sEnd, pieceEnd(a));
             const auto dirs = directionsAt((a + b) / 2);
-            if (blocked(at(b), dirs)) {
+            const auto pa = at(a), pb = at(b);
+            double hit = kForever;
+            for (int k = 0; k < count_; ++k) {
+                const std::size_t i = static_cast<std::size_t>(k);
+                const int d = dirs[i];
+                if (d == 0) continue;
+                const auto q = firstBlockedFrom(k, pa[i], d);
+                if (!q || (pb[i] - *q) * d < 0) continue;  // not reached on this piece
                 double lo = a, hi = b;
-                if (blocked(at(lo), dirs)) hi = lo;
-                for (int k = 0; k < 200 && hi - lo > 1e-7; ++k) {
+                if ((pa[i] - *q) * d >= 0) hi = lo;
+                for (int n = 0; n < 200 && hi - lo > 1e-7; ++n) {
                     const double mid = (lo + hi) / 2;
-                    (blocked(at(mid), dirs) ? hi : lo) = mid;
+                    ((at(mid)[i] - *q) * d >= 0 ? hi : lo) = mid;
                 }
-                return std::clamp(t0_ + 1000 * plan_.timeAt(hi - sBase_), from, end);
+                hit = std::min(hit, hi);
             }
+            if (hit != kForever) return std::clamp(t0_ + 1000 * plan_.timeAt(hit - sBase_), from, end);
             a = b;
         }
         return kForever;

@@ -52,16 +52,10 @@ void SimulatedModules::advance(SimModule& m, double t) {
     if (!ip.active()) return;
     double end = ip.endTime();
     // The path stops where one of its axes first meets a stop signal.
-    const double blockedAt = ip.firstBlocked(
-        lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])],
-        [&](const std::array<std::int64_t, 3>& p, const std::array<int, 3>& dirs) {
-            for (int k = 0; k < ip.count(); ++k) {
-                const int dir = dirs[static_cast<std::size_t>(k)];
-                const Axis& x = m.axes[static_cast<std::size_t>(ip.axis(k))];
-                if (dir != 0 && x.blockedAt(p[static_cast<std::size_t>(k)], dir)) return true;
-            }
-            return false;
-        });
+    const double blockedAt = ip.firstBlocked(lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])],
+                                             [&](int k, std::int64_t p, int dir) {
+                                                 return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
+                                             });
     const bool stopsEarly = blockedAt <= t && blockedAt < end;
     if (stopsEarly) end = blockedAt;
     const double tt = std::min(t, end);
