@@ -125,6 +125,23 @@ TEST(SimulationScenario, HomeSearchesRunOverVirtualTime) {
               "axis 2 0 lp=0 ep=0 speed=0 busy=0 servo=1\n");
 }
 
+// A two-axis axis driven into its minus limit stands on the home dog: the lamps show the limit
+// (the two-axis rule shows any limit as EMG, ALM, LMT+ and LMT-), not the home switch and LMT+.
+TEST(SimulationScenario, TwoAxisLampsShowTheMinusLimitOnTheHomeDog) {
+    const std::string out = withoutBoxes(run(std::string(kToBasicOperation) +
+                                             "node basic 1005 \"MCX-2 in Slot:2\" \"Axis_X\"\n"
+                                             "click basic Continuous\n"
+                                             "type basic DriveVelocity \"200000\"\n"
+                                             "click basic Backward\n"
+                                             "wait 6000\n"
+                                             "print axis 2 0\n"
+                                             "print lamps\n"));
+    EXPECT_EQ(out,
+              "axis 2 0 lp=-1000000 ep=-1000000 speed=0 busy=0 servo=1\n"
+              "lamp LMT- on\nlamp SLMT- off\nlamp HOME off\nlamp NHOME on\nlamp SLMT+ off\n"
+              "lamp LMT+ on\nlamp DRV off\nlamp RDY off\nlamp ALM on\nlamp EMG on\n");
+}
+
 TEST(SimulationScenario, BadWheelLinesNameTheLine) {
     for (const char* line : {"wheel 4 1", "wheel 4 1 x", "wheel 4 1 1000001", "wheel 3 0 1"}) {
         SCOPED_TRACE(line);
