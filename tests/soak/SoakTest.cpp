@@ -47,9 +47,7 @@ TEST_P(SoakSeed, TwentyThousandActionsBreakNothing) {
     EXPECT_GT(r.runs, 1);
 }
 
-// Seed 20261218 stays out until the simulated axis stops accelerating past its drive speed after an
-// S-curve chosen while it runs: the sanitizer build (other floating-point rounding) meets that there.
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakSeed, testing::Values(1u, 2u, 977u));
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakSeed, testing::Values(1u, 2u, 977u, 20261218u));
 
 // The soak fits itself to the program; the program as built offers everything, so every check is
 // made (a part that stops offering it would silently switch a check off otherwise).
