@@ -326,6 +326,7 @@ TEST(Motion, OnTheFlyJerkChangesKeepTheSpeedWithinSvAndV) {
         std::int64_t startValue;
         std::vector<Change> changes;
         std::optional<std::int32_t> endsAt;
+        std::optional<std::int64_t> speedRange;  // the bound checked instead of V, when given
     };
     const Case cases[] = {
         {"T-curve, then S-curve K 500", {0, 1000, 200000, 100000}, Op::FIXED_MOVE, 500000,
@@ -336,6 +337,9 @@ TEST(Motion, OnTheFlyJerkChangesKeepTheSpeedWithinSvAndV) {
          {{300, Op::SET_K, 1}, {400, Op::SET_V, 50000}, {8000, Op::STOP_SLOWLY, 0}}, std::nullopt},
         {"asymmetric S-curve slowing down, then L 1 and a further end", {3, 20000, 100000, 100000, 100000, 1'000'000, 1'000'000},
          Op::FIXED_MOVE, 100000, {{1300, Op::SET_L, 1}, {1300, Op::FIXED_MOVE, 400000}}, 400000},
+        {"S-curve, then V below the speed and K 1", {1, 1000, 200000, 100000, 100000, 1'000'000, 1'000'000},
+         Op::CONTINUE_MOVE, 200000, {{300, Op::SET_V, 20000}, {300, Op::SET_K, 1}, {9000, Op::STOP_SLOWLY, 0}},
+         std::nullopt, 250000},
     };
     for (const Family fam : {Family::mcx4MF, Family::mcx4H}) {
         for (const Case& tc : cases) {
@@ -344,6 +348,7 @@ TEST(Motion, OnTheFlyJerkChangesKeepTheSpeedWithinSvAndV) {
             f.sim.setSensors(3, 0, withoutLimits());
             f.registerCard(fam, 3);
             load(f, fam, 3, X, tc.speeds);
+            if (tc.speedRange) f.run(fam, Op::SET_MAX_V, {3, X, *tc.speedRange});
             f.run(fam, tc.start, {3, X, tc.startValue});
             std::size_t next = 0;
             std::int64_t v = tc.speeds.v;
@@ -356,7 +361,7 @@ TEST(Motion, OnTheFlyJerkChangesKeepTheSpeedWithinSvAndV) {
                 }
                 f.at(t);
                 const std::int32_t speed = cv(f, fam, 3, X);
-                ASSERT_LE(speed, std::max(v, tc.speeds.v)) << "at " << t << " ms";
+                ASSERT_LE(speed, tc.speedRange ? *tc.speedRange : std::max(v, tc.speeds.v)) << "at " << t << " ms";
                 if (busy(f, fam, 3, X)) ASSERT_GE(speed, tc.speeds.sv) << "at " << t << " ms";
             }
             EXPECT_FALSE(busy(f, fam, 3, X));

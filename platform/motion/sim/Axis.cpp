@@ -237,6 +237,7 @@ Rates Axis::rates() const {
     const int mode = search_.active && search_.tCurve ? 0 : s_.speedMode;
     const bool asym = mode == 2 || mode == 3;
     r.sCurve = mode == 1 || mode == 3;
+    r.speedLimit = clampDrive(kForever);
     r.driveSpeed = clampDrive(static_cast<double>(s_.driveSpeed));
     r.startSpeed = std::clamp(static_cast<double>(s_.startSpeed), 1.0, r.driveSpeed);
     r.acceleration = static_cast<double>(s_.acceleration);

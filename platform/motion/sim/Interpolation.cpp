@@ -16,7 +16,8 @@ Rates VectorSettings::rates(std::int64_t speedRange) const {
     const bool constant = mode == 0 || mode == 7;
     const bool sCurve = mode == 2 || mode == 4 || mode == 9 || mode == 11;
     const bool asym = mode == 3 || mode == 4 || mode == 6 || mode == 10 || mode == 11;
-    r.driveSpeed = std::clamp(static_cast<double>(driveSpeed), 1.0, static_cast<double>(std::max<std::int64_t>(1, speedRange)));
+    r.speedLimit = static_cast<double>(std::max<std::int64_t>(1, speedRange));
+    r.driveSpeed = std::clamp(static_cast<double>(driveSpeed), 1.0, r.speedLimit);
     r.startSpeed = constant ? r.driveSpeed : std::clamp(static_cast<double>(startSpeed), 1.0, r.driveSpeed);
     r.sCurve = sCurve;
     r.acceleration = constant ? 0 : static_cast<double>(acceleration);

@@ -29,15 +29,15 @@ double rampTime(const SideRates& s, double dv) {
 }
 
 // Brings a running acceleration to zero before a new ramp, within the jerk (S-curve); a T-curve
-// changes its acceleration at once. The speed stays within SV..V on the way (or within the speed
-// it already has beyond them): where the jerk would carry it past (the jerk or the profile was
-// changed on the fly), the acceleration ends more steeply, just reaching that bound. Returns the
-// speed reached.
+// changes its acceleration at once. Where the jerk would carry the speed past V from below, below
+// SV from above, or past the speed range (the jerk or the profile was changed on the fly), the
+// acceleration ends more steeply, just reaching that bound. Returns the speed reached.
 double settle(Plan& p, const Rates& r, double v0, double a0) {
     if (!r.sCurve || a0 == 0) return v0;
     double jerk = a0 > 0 ? r.jerkUp : r.jerkDown;
     if (jerk <= 0) return v0;
-    const double bound = a0 > 0 ? std::max(v0, r.driveSpeed) : std::min(v0, r.startSpeed);
+    const double bound = a0 > 0 ? (v0 < r.driveSpeed ? r.driveSpeed : std::max(v0, r.speedLimit))
+                                : std::min(v0, r.startSpeed);
     const double room = std::fabs(bound - v0);
     if (a0 * a0 / (2 * jerk) > room) {
         if (room <= 0) return v0;

@@ -21,6 +21,7 @@ struct Rates {
     bool sCurve = false;
     double offsetPulses = 0; // AO: the last pulses of a fixed move run at the start speed
     bool trianglePrevention = false;
+    double speedLimit = kForever;  // the speed range: no change of acceleration carries the speed past it
 };
 
 // One segment: speed v0 + a0 t + j t^2 / 2 for 0 <= t < duration, starting at distance s0.
