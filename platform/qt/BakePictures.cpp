@@ -60,6 +60,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The build's output stays free of the notice about a missing XDG_RUNTIME_DIR.
+    static QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type == QtWarningMsg && message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set"))
+                return;
+            previous(type, context, message);
+        });
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     if (std::strcmp(argv[1], "--sizes") == 0) return bakeSizes(argc, argv);
