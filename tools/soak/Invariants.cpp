@@ -411,19 +411,26 @@ void Invariants::noteFault(const std::vector<tools::Word>& words) {
     }
 }
 
+// Whether the step was an operator click on the Configuration dialog's `button` or its `picture`
+// that reached its handler (the dialog shown, the control enabled and visible), with the message
+// boxes it brought recorded.
+bool Invariants::clickReached(app::Session& s, const tools::ScenarioStep& step, int button, int picture) {
+    const auto& w = *step.words;
+    if (w.size() != 3 || w[0].text != "click" || w[1].text != "config" || !step.boxes) return false;
+    ui::Dialog& d = s.program()->configurationDialog();
+    int id = 0;
+    std::from_chars(w[2].text.data(), w[2].text.data() + w[2].text.size(), id);
+    if ((id != button && id != picture) || !d.visible()) return false;
+    const ui::Control* c = d.findControl(id);
+    return c && c->enabled() && c->visible();
+}
+
 // A save the operator asked for is reported: "Error" when the file cannot be written whole (a
 // write that fails part-way, a full disk, a flush that fails, a folder in its place, no module),
 // and then the file is as it was; otherwise the file is the table and the saved message comes.
 void Invariants::checkSaveOutcome(app::Session& s, const tools::ScenarioStep& step) {
     namespace lc = layout::configuration;
-    const auto& w = *step.words;
-    if (w.size() != 3 || w[0].text != "click" || w[1].text != "config" || !step.boxes) return;
-    ui::Dialog& d = s.program()->configurationDialog();
-    int id = 0;
-    std::from_chars(w[2].text.data(), w[2].text.data() + w[2].text.size(), id);
-    if ((id != lc::kSaveConfig && id != lc::kSaveConfigIcon) || !d.visible()) return;
-    const ui::Control* c = d.findControl(id);
-    if (!c || !c->enabled() || !c->visible()) return;  // the click was ignored
+    if (!clickReached(s, step, lc::kSaveConfig, lc::kSaveConfigIcon)) return;
     const auto& boxes = *step.boxes;
     const bool error = std::find(boxes.begin(), boxes.end(), "Error") != boxes.end();
     const std::size_t file = fileOf(s.program()->state());
@@ -460,14 +467,7 @@ std::size_t Invariants::fileOf(const AppState& st) {
 // place, a file shorter than the table, a read that fails part-way) and keeps the table.
 void Invariants::checkLoadOutcome(app::Session& s, const tools::ScenarioStep& step) {
     namespace lc = layout::configuration;
-    const auto& w = *step.words;
-    if (w.size() != 3 || w[0].text != "click" || w[1].text != "config" || !step.boxes) return;
-    ui::Dialog& d = s.program()->configurationDialog();
-    int id = 0;
-    std::from_chars(w[2].text.data(), w[2].text.data() + w[2].text.size(), id);
-    if ((id != lc::kLoadConfig && id != lc::kLoadConfigIcon) || !d.visible()) return;
-    const ui::Control* c = d.findControl(id);
-    if (!c || !c->enabled() || !c->visible()) return;  // the click was ignored
+    if (!clickReached(s, step, lc::kLoadConfig, lc::kLoadConfigIcon)) return;
     const std::size_t file = fileOf(s.program()->state());
     if (file >= files_.size()) return;  // no module, no file
     const auto& boxes = *step.boxes;

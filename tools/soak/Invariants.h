@@ -62,6 +62,7 @@ private:
     void checkBasicTree(app::Session& s);
     void checkTable(app::Session& s, const std::vector<tools::Word>& words);
     void noteFault(const std::vector<tools::Word>& words);
+    static bool clickReached(app::Session& s, const tools::ScenarioStep& step, int button, int picture);
     void checkSaveOutcome(app::Session& s, const tools::ScenarioStep& step);
     void checkLoadOutcome(app::Session& s, const tools::ScenarioStep& step);
     static std::size_t fileOf(const AppState& st);

@@ -16,16 +16,9 @@ namespace tarvo::motion::sim {
 inline constexpr std::int64_t kTopSpeed = 4'000'000;
 
 // The settings the library calls make, as the module holds them. Values after RESET_CARD.
-struct AxisSettings {
+struct AxisSettings : SpeedSettings {
     int speedMode = 0;  // NORMAL_SPEED: 0 T sym, 1 S sym, 2 T asym, 3 S asym
-    std::int64_t startSpeed = 1000;
-    std::int64_t driveSpeed = 1000;
-    std::int64_t acceleration = 100'000;
-    std::int64_t deceleration = 100'000;
-    std::int64_t jerk = 1'000'000;
-    std::int64_t decelJerk = 1'000'000;
     bool separateDecelJerk = true;  // SET_L exists (four-axis); else the jerk serves both sides
-    std::int64_t offsetPulses = 0;
     std::int64_t speedRange = 2'000'000;  // SET_MAX_V
     std::int64_t homeSpeed = 1000;        // SET_HV
     bool trianglePrevention = false;

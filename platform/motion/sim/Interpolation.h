@@ -10,15 +10,8 @@
 namespace tarvo::motion::sim {
 
 // The module's vector speed settings (VECTOR_SPEED, SET_VSV ... SET_VAO), after RESET_CARD.
-struct VectorSettings {
+struct VectorSettings : SpeedSettings {
     int mode = 0;
-    std::int64_t startSpeed = 1000;
-    std::int64_t driveSpeed = 1000;
-    std::int64_t acceleration = 100'000;
-    std::int64_t deceleration = 100'000;
-    std::int64_t jerk = 1'000'000;
-    std::int64_t decelJerk = 1'000'000;
-    std::int64_t offsetPulses = 0;
 
     // The path profile of the mode: constant speed (0, 7), T-curve (1, 3, 5, 6, 8, 10) or
     // S-curve (2, 4, 9, 11), asymmetric for 3, 4, 6, 10, 11. speedRange caps the drive speed.

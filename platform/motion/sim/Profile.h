@@ -3,9 +3,22 @@
 // segments, evaluated at any time without stepping through pulses.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace tarvo::motion::sim {
+
+// The speed settings that a single axis and an interpolation path both take (SET_SV, SET_V,
+// SET_A, SET_D, SET_K, SET_L, SET_AO and their vector forms), with their values after RESET_CARD.
+struct SpeedSettings {
+    std::int64_t startSpeed = 1000;
+    std::int64_t driveSpeed = 1000;
+    std::int64_t acceleration = 100'000;
+    std::int64_t deceleration = 100'000;
+    std::int64_t jerk = 1'000'000;
+    std::int64_t decelJerk = 1'000'000;
+    std::int64_t offsetPulses = 0;
+};
 
 inline constexpr double kForever = std::numeric_limits<double>::infinity();
 
