@@ -99,4 +99,12 @@ struct ScenarioFeed {
 
 void runScenarioFeed(ScenarioFeed& feed, std::ostream& out, const ScenarioOptions& options = {});
 
+// A feed's `next` over fixed lines, one after the other; `lines` must outlive the feed.
+inline std::function<std::optional<std::string>()> nextLineOf(const std::vector<std::string>& lines) {
+    return [&lines, at = std::size_t{0}]() mutable -> std::optional<std::string> {
+        if (at >= lines.size()) return std::nullopt;
+        return lines[at++];
+    };
+}
+
 } // namespace tarvo::tools

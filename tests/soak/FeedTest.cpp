@@ -19,12 +19,8 @@ struct Seen {
 
 std::vector<Seen> feedLines(const std::vector<std::string>& lines, std::string* transcript = nullptr) {
     std::vector<Seen> seen;
-    std::size_t next = 0;
     ScenarioFeed feed;
-    feed.next = [&]() -> std::optional<std::string> {
-        if (next >= lines.size()) return std::nullopt;
-        return lines[next++];
-    };
+    feed.next = nextLineOf(lines);
     feed.after = [&](const ScenarioStep& step) {
         seen.push_back({step.line, (*step.words)[0].text, step.session ? step.session->loop().now() : -1});
     };

@@ -107,12 +107,8 @@ TEST(Invariants, ASaveIsReportedAsItWent) {
     auto run = [](const std::vector<std::string>& lines, bool tamper) {
         Invariants invariants;
         invariants.beginRun();
-        std::size_t next = 0;
         tools::ScenarioFeed feed;
-        feed.next = [&]() -> std::optional<std::string> {
-            if (next >= lines.size()) return std::nullopt;
-            return lines[next++];
-        };
+        feed.next = tools::nextLineOf(lines);
         feed.after = [&](const tools::ScenarioStep& step) {
             if (tamper && (*step.words)[0].text == "click" && (*step.words)[2].text == "1135") {
                 const std::string path = step.session->files().programFolder() + "mcx4_Config.ini";

@@ -152,12 +152,8 @@ ProgramFeatures probeFeatures() {
     auto emgProbe = [&]() {
         std::ostringstream out;
         tools::ScenarioFeed probe;
-        std::size_t at = 0;
         const std::vector<std::string> steps{"rack 4=E", "start", "input 4 0 EMG on", "wait 10"};
-        probe.next = [&]() -> std::optional<std::string> {
-            if (at >= steps.size()) return std::nullopt;
-            return steps[at++];
-        };
+        probe.next = tools::nextLineOf(steps);
         probe.after = [&](const tools::ScenarioStep& step) {
             if (step.line != 4 || !step.session) return;
             auto& sim = const_cast<motion::sim::SimulatedModules&>(step.session->modules());
@@ -173,12 +169,8 @@ ProgramFeatures probeFeatures() {
             f.emgHolds = false;
         }
     };
-    std::size_t next = 0;
     tools::ScenarioFeed feed;
-    feed.next = [&]() -> std::optional<std::string> {
-        if (next >= lines.size()) return std::nullopt;
-        return lines[next++];
-    };
+    feed.next = tools::nextLineOf(lines);
     feed.after = [&](const tools::ScenarioStep& step) {
         if (!step.session || !step.session->program()) return;
         app::Program& p = *step.session->program();
@@ -335,13 +327,9 @@ ReplayOutcome replayFeed(std::vector<std::string> all, int firstAction, Invarian
     ReplayOutcome outcome;
     Invariants invariants(options);
     invariants.beginRun();
-    std::size_t next = 0;
     int seenLine = 0;
     tools::ScenarioFeed feed;
-    feed.next = [&]() -> std::optional<std::string> {
-        if (next >= all.size()) return std::nullopt;
-        return all[next++];
-    };
+    feed.next = tools::nextLineOf(all);
     feed.after = [&](const tools::ScenarioStep& step) {
         seenLine = step.line;
         invariants.check(step);
