@@ -9,11 +9,6 @@ namespace {
 
 using motion::Op;
 
-// The opposite point; the most negative value, which has no opposite in 32 bits, gives the largest.
-std::int32_t negated(std::int32_t x) {
-    return x == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max() : -x;
-}
-
 // Calls of one step are made first; their rows follow, in call order.
 class Step {
 public:

@@ -40,6 +40,10 @@ public:
 
     // Runs while a four-axis home search waits; counts them (a second search nests in the first).
     int homeSearchesWaiting() const { return homeWaits_; }
+    // STOP in the home mode starts a search also while others wait (each inside the one before);
+    // beyond this depth, far past what a hand can press, a press starts nothing, so that the
+    // stack never runs out.
+    static constexpr int kMaxNestedHomeSearches = 64;
 
 protected:
     void onInitDialog() override;

@@ -80,6 +80,7 @@ void BasicOperationDialog::runFourAxisHoming(modules::ModuleFamily fam, std::uin
     // No time-out: the operator ends a search that never ends (another driving mode, then STOP).
     // Every window message runs meanwhile, a second search included. Only the program's end (its
     // main window closed) gives up the wait, so that closing never hangs; then nothing is zeroed.
+    // Nested searches are bounded (see kMaxNestedHomeSearches).
     const Op endTest = fam == modules::ModuleFamily::mcx4H ? Op::STOP_WAIT : Op::HOME_WAIT;
     ++homeWaits_;
     bool ended = false;
@@ -89,8 +90,8 @@ void BasicOperationDialog::runFourAxisHoming(modules::ModuleFamily fam, std::uin
             ended = true;
             break;
         }
-        if (owner() && owner()->ended()) break;
         m.DoEvents();
+        if (destroyed()) break;  // the program has ended: no call from now on
         loop().pause(1);
     }
     --homeWaits_;

@@ -38,15 +38,15 @@ void BasicOperationDialog::ExecuteMove() {
     if (!fam) return;  // no motion module: nothing is called
     const bool fourAxis = *fam != modules::ModuleFamily::mcx2MF;
     const std::int64_t sv = fieldValue(ids::kStartVelocity);
-    const std::int64_t v = fieldValue(ids::kDriveVelocity);
+    const std::int32_t v = fieldValue(ids::kDriveVelocity);
     const std::int64_t a = fieldValue(ids::kAcceleration);
     const std::int64_t d = fieldValue(ids::kDeceleration);
     const std::int64_t k = fieldValue(ids::kJerk);
     const std::int64_t l = fourAxis ? fieldValue(ids::kDeceleratingRate) : 0;
-    std::int64_t p = fieldValue(ids::kOutputPulse);
+    const std::int32_t typedP = fieldValue(ids::kOutputPulse);
     const std::int64_t ao = fieldValue(ids::kOffsetPulse);
     const bool backward = direction_ == MoveDirection::Backward;
-    if (backward) p = -p;  // -(-2147483648) wraps to itself when narrowed to 32 bits
+    const std::int64_t p = backward ? negated(typedP) : typedP;
 
     std::int32_t maxV = 0;
     if (s.currentSlot >= 1 && s.currentSlot <= 7 && s.axisIndex >= 0 && s.axisIndex < 4)
@@ -77,7 +77,7 @@ void BasicOperationDialog::ExecuteMove() {
 
     switch (drivingMode_) {
     case DrivingMode::PointToPoint: echoed(Op::FIXED_MOVE, {mask, p}); break;
-    case DrivingMode::ContinuousOutput: echoed(Op::CONTINUE_MOVE, {mask, backward ? -v : v}); break;
+    case DrivingMode::ContinuousOutput: echoed(Op::CONTINUE_MOVE, {mask, backward ? negated(v) : v}); break;
     case DrivingMode::ManualPulser: echoed(Op::EXD_MP, {mask, p}); break;
     case DrivingMode::Home: break;  // the home search is started by STOP
     }
@@ -85,7 +85,7 @@ void BasicOperationDialog::ExecuteMove() {
 
 void BasicOperationDialog::onStop() {
     if (control(ids::kHome).checked()) {
-        RunHoming();
+        if (homeWaits_ < kMaxNestedHomeSearches) RunHoming();
         return;
     }
     services_.modules.call(Op::STOP_SLOWLY, {services_.state.axisMask});

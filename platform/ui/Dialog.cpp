@@ -11,6 +11,8 @@ Dialog::Dialog(EventLoop& loop, const DialogTemplate& tpl)
 }
 
 Dialog::~Dialog() {
+    if (owner_) std::erase(owner_->owned_, this);
+    for (Dialog* d : owned_) d->owner_ = nullptr;
     loop_->removeTimers(*this);
     if (created_) loop_->host().dialogDestroyed(*this);
 }
@@ -37,8 +39,9 @@ void Dialog::assignRadioGroups() {
 }
 
 void Dialog::create(Dialog* owner) {
-    if (created_) return;
+    if (created_ || destroyed_) return;
     owner_ = owner;
+    if (owner_) owner_->owned_.push_back(this);
     buildControls();
     created_ = true;
     loop_->host().dialogCreated(*this);
@@ -58,11 +61,20 @@ void Dialog::endDialog(int result) {
     result_ = result;
     ended_ = true;
     hide();
+    destroy();
     loop_->host().endModal(*this);
 }
 
+void Dialog::destroy() {
+    if (!created_ || destroyed_) return;
+    for (Dialog* d : std::vector<Dialog*>(owned_)) d->destroy();
+    hide();
+    destroyed_ = true;
+    loop_->removeTimers(*this);
+}
+
 void Dialog::show() {
-    if (visible_) return;
+    if (visible_ || destroyed_) return;
     visible_ = true;
     notifyView(DialogChange::Visible);
 }

@@ -43,8 +43,13 @@ public:
     bool created() const { return created_; }
     // Modal: creates, shows and runs the modal loop until endDialog (a headless host returns at once).
     int doModal();
+    // Ends the modal loop; the windows it owns are destroyed with it.
     void endDialog(int result);
     bool ended() const { return ended_; }
+    // The window is gone: hidden for good, its timers killed, its input ignored; its owned
+    // windows go first. The object and its control state stay readable.
+    void destroy();
+    bool destroyed() const { return destroyed_; }
     int result() const { return result_; }
     Dialog* owner() const { return owner_; }
 
@@ -68,7 +73,9 @@ public:
     Control* findControl(int id);
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
-    void setTimer(int id, int periodMs) { loop_->setTimer(*this, id, periodMs); }
+    void setTimer(int id, int periodMs) {
+        if (!destroyed_) loop_->setTimer(*this, id, periodMs);
+    }
     void killTimer(int id) { loop_->killTimer(*this, id); }
     MessageAnswer messageBox(const std::string& text, const std::string& caption,
                              MessageButtons buttons = MessageButtons::Ok,
@@ -112,7 +119,9 @@ private:
     const DialogTemplate* tpl_;
     DialogUnits units_;
     Dialog* owner_ = nullptr;
+    std::vector<Dialog*> owned_;  // the windows created with this one as owner
     bool created_ = false;
+    bool destroyed_ = false;
     bool visible_ = false;
     bool ended_ = false;
     int result_ = 0;

@@ -201,5 +201,29 @@ TEST(Homing, ClosingTheProgramEndsAWaitWithoutZeroing) {
     EXPECT_EQ(r.rowCount(), 8u);
 }
 
+TEST(Homing, NestedSearchesAreBoundedSoThatNoNumberOfPressesEndsTheProgram) {
+    // Each press during a wait starts a search inside it, up to the bound; the presses beyond it
+    // start nothing. Ten thousand presses would otherwise run the stack out.
+    Rig r(rackOf({{4, 'E'}}));
+    toHome(r, "MCX-4 in Slot:4", "Axis_X");
+    r.modules.homeEnded[4] = false;
+    int deepest = 0;
+    int delivered = 0;
+    for (int i = 0; i < 10'000; ++i)
+        r.whileWaiting(100, [&] {
+            delivered += r.click(ids::kStop) == ui::InputResult::Delivered;
+            deepest = std::max(deepest, r.basic().homeSearchesWaiting());
+        });
+    r.whileWaiting(200, [&] { r.modules.homeEnded[4] = true; });
+    r.click(ids::kStop);
+    EXPECT_EQ(delivered, 10'000);
+    EXPECT_EQ(deepest, BasicOperationDialog::kMaxNestedHomeSearches);
+    EXPECT_GE(BasicOperationDialog::kMaxNestedHomeSearches, 32);
+    EXPECT_EQ(r.basic().homeSearchesWaiting(), 0);
+    const auto calls = r.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "mcx4MF_HOME_START(4,1)"),
+              BasicOperationDialog::kMaxNestedHomeSearches);
+}
+
 } // namespace
 } // namespace tarvo::operation::test

@@ -125,28 +125,24 @@ TEST(ExecuteMove, DrivingModesAndTheirDirection) {
 
 TEST(ExecuteMove, ExtremeValuesAndUnreadableFields) {
     // Offsets beyond 16 bits pass saturated to the MF-style libraries, unchanged to the H family;
-    // the row shows what was passed. -2147483648 negated for Backward stays itself (32-bit wrap).
+    // the row shows what was passed.
     struct Case {
         char code;
         const char* module;
         const char* ao;
         const char* aoRow;
-        const char* pRow;
     };
     const Case cases[] = {
-        {'E', "MCX-4 in Slot:2", "70000", "mcx4MF_SET_AO(2,1,32767)", "mcx4MF_FIXED_MOVE(2,1,-2147483648)"},
-        {'R', "MCX-2 in Slot:2", "-40000", "mcx2MF_SET_AO(2,1,-32768)", "mcx2MF_FIXED_MOVE(2,1,-2147483648)"},
-        {'D', "MCX-4H in Slot:2", "70000", "mcx4H_SET_AO(2,1,70000)", "mcx4H_FIXED_MOVE(2,1,-2147483648)"},
+        {'E', "MCX-4 in Slot:2", "70000", "mcx4MF_SET_AO(2,1,32767)"},
+        {'R', "MCX-2 in Slot:2", "-40000", "mcx2MF_SET_AO(2,1,-32768)"},
+        {'D', "MCX-4H in Slot:2", "70000", "mcx4H_SET_AO(2,1,70000)"},
     };
     for (const Case& c : cases) {
         Rig r(rackOf({{2, c.code}}));
         r.select(c.module, "Axis_X");
         r.type(ids::kOffsetPulse, c.ao);
-        r.type(ids::kOutputPulse, "-2147483648");
-        r.click(ids::kBackward);
-        const auto rows = r.rows(7);
-        EXPECT_EQ(rows[2], c.aoRow);
-        EXPECT_EQ(rows[6], c.pRow);
+        r.click(ids::kForward);
+        EXPECT_EQ(r.rows(7)[2], c.aoRow);
         const auto calls = r.calls();
         EXPECT_NE(std::find(calls.begin(), calls.end(), c.aoRow), calls.end());
     }
@@ -159,6 +155,42 @@ TEST(ExecuteMove, ExtremeValuesAndUnreadableFields) {
     const auto rows = r.rows(4);
     EXPECT_EQ(rows[1], "mcx4MF_SET_V(2,1,0)");
     EXPECT_EQ(rows[3], "mcx4MF_SET_SV(2,1,0)");
+}
+
+TEST(ExecuteMove, BackwardWithTheMostNegativeValueRunsBackward) {
+    // -2147483648 has no opposite in 32 bits: Backward passes the largest value instead, so the
+    // axis never runs forward; the row shows the value passed. Forward passes it as typed.
+    struct Case {
+        char code;
+        const char* module;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {'E', "MCX-4 in Slot:2", "mcx4MF"}, {'S', "MCX-4F in Slot:2", "mcx4MF"},
+        {'R', "MCX-2 in Slot:2", "mcx2MF"}, {'D', "MCX-4H in Slot:2", "mcx4H"},
+        {'U', "MCX-4A in Slot:2", "mcx4H"},
+    };
+    const struct {
+        int mode;
+        int field;
+        const char* op;
+    } modes[] = {{ids::kPointToPoint, ids::kOutputPulse, "FIXED_MOVE"},
+                 {ids::kContinuous, ids::kDriveVelocity, "CONTINUE_MOVE"}};
+    for (const Case& c : cases) {
+        for (const auto& m : modes) {
+            SCOPED_TRACE(std::string(c.module) + " " + m.op);
+            Rig r(rackOf({{2, c.code}}));
+            r.select(c.module, "Axis_X");
+            r.click(m.mode);
+            r.type(m.field, "-2147483648");
+            const std::string row = std::string(c.prefix) + "_" + m.op + "(2,1,";
+            r.click(ids::kBackward);
+            EXPECT_EQ(r.rows(7)[6], row + "2147483647)");
+            r.calls();
+            r.click(ids::kForward);
+            EXPECT_EQ(r.rows(7)[6], row + "-2147483648)");
+        }
+    }
 }
 
 TEST(ExecuteMove, TwoAxisAsymmetricSCurveNeverReadsL) {

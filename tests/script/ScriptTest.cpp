@@ -111,6 +111,38 @@ TEST(Close, OfAHiddenDialogIsIgnoredAndOfTheMainWindowEndsTheProgram) {
     EXPECT_EQ(run("start\nclose main\nprint dialog main\n"), "dialog main visible=0\n");
 }
 
+TEST(Close, OfTheMainWindowEndsTheWorkingDialogsOnEveryFamily) {
+    // A move runs in Basic Operation and Advanced Feature is open when the main window closes:
+    // from then on the dialogs are gone, no timer runs, no call is made, input is ignored, and
+    // the run goes on to its end.
+    const struct {
+        const char* rack;
+        const char* module;
+    } cases[] = {{"4=E", "MCX-4 in Slot:4"}, {"4=S", "MCX-4F in Slot:4"}, {"4=R", "MCX-2 in Slot:4"},
+                 {"4=D", "MCX-4H in Slot:4"}, {"4=U", "MCX-4A in Slot:4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rack);
+        const std::string module = std::string("\"") + c.module + "\"";
+        const std::string transcript = run(
+            std::string("rack ") + c.rack + "\nstart\nclick main Configuration\nanswer no\n" +
+            "click config SwitchToTest\nnode basic Tree " + module + " \"Axis_X\"\n" +
+            "click basic Continuous\nclick basic Forward\nwait 200\nclick main AdvancedFeature\n" +
+            "wait 200\nclose main\nprint calls\nprint dialog basic\nwait 5000\nprint calls\n" +
+            "print dialog main\nprint dialog config\nprint dialog advanced\nprint timer main 1\n" +
+            "print timer basic 1\nprint timer basic 2\nprint timer basic 3\nclick basic Stop\n" +
+            "type basic OutputPulse \"5\"\nnode basic Tree " + module + "\nclick main Configuration\n" +
+            "close advanced\nprint calls\n");
+        const auto at = transcript.find("dialog basic visible=0\n");
+        ASSERT_NE(at, std::string::npos) << transcript;
+        EXPECT_EQ(transcript.substr(at),
+                  "dialog basic visible=0\n"
+                  "dialog main visible=0\ndialog config visible=0\ndialog advanced visible=0\n"
+                  "timer main 1 running=0\ntimer basic 1 running=0\ntimer basic 2 running=0\n"
+                  "timer basic 3 running=0\nignored basic 1064\nignored basic 1050\n"
+                  "ignored basic 1005\nignored main 1000\nignored advanced close\n");
+    }
+}
+
 TEST(Paths, StartFromTheScenarioFolder) {
     const std::filesystem::path base =
         std::filesystem::temp_directory_path() / ("tarvo-script-paths-" + std::to_string(::getpid()));
