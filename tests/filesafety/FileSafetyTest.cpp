@@ -236,7 +236,7 @@ TEST_P(TempNameObstacle, IsNeitherFollowedNorWrittenAndNeverBlocksASave)
     }
     Faults onto;
     if (c.forcedOnto)
-        onto.uniqueParts = {"AbC123", "AbC123"};
+        onto.uniqueParts = {"AbC123"};
     // A first save creates the file, a second one replaces it.
     for (int save = 0; save < 2; ++save) {
         EXPECT_EQ(replaceFile(dir.file("table.ini"), kNew.data(), kNew.size(), onto), ReplaceStatus::Replaced)
