@@ -13,6 +13,7 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
     : loop_(clock, host), sim_(clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_) {
     loop_.setApplicationName(kApplicationName);
     if (!options.folder.empty()) files_.setProgramFolder(options.folder);
+    else if (options.folderSources) files_.useFolderSources(*options.folderSources);
     if (options.rack) {
         backplane_ = std::make_unique<backplane::SimulatedBackplane>(*options.rack);
     } else {
@@ -33,6 +34,11 @@ std::string rackErrorMessage(const std::vector<std::string>& errors) {
         text += "... and " + std::to_string(errors.size() - kRackErrorsShown) + " more\n";
     text += "\nThe built-in rack is used.";
     return text;
+}
+
+std::string Session::startMessage() const {
+    if (!files_.hasFolder()) return files::kNoDataFolder;
+    return rackErrorMessage(rackErrors_);
 }
 
 void Session::start() {

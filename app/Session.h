@@ -25,6 +25,8 @@ struct SessionOptions {
     // The call recorder keeps the calls since its last take (tests, the scenario driver). The desktop
     // program, where nothing reads them, turns it off: the lamps alone poll 40 calls a second.
     bool recordCalls = true;
+    // Tests: where the program folder comes from when `folder` is empty (see files::FileSystem).
+    std::optional<files::FolderSources> folderSources;
 };
 
 // The text of the message box for problems with the rack file: the first problems, one a line,
@@ -46,6 +48,9 @@ public:
     const backplane::Rack& rack() const { return backplane_->rack(); }
     // Problems with the rack file (the default rack is used then).
     const std::vector<std::string>& rackErrors() const { return rackErrors_; }
+    // What the operator is told once the main window is open: that there is no data folder, or
+    // the problems with the rack file; empty when all is well.
+    std::string startMessage() const;
 
     // Constructs the program-lifetime objects and shows the main window modally (see Application).
     void start();

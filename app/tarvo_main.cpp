@@ -44,19 +44,20 @@ int main(int argc, char** argv) {
     options.recordCalls = false;  // nothing reads them here
     tarvo::app::Session session(clock, host, options);
     host.attach(session.loop());
+    if (!session.files().hasFolder()) std::cerr << "tarvo: " << tarvo::files::kNoDataFolder << '\n';
     for (const auto& e : session.rackErrors()) std::cerr << e << '\n';
-    if (!session.rackErrors().empty()) {
+    if (const std::string message = session.startMessage(); !message.empty()) {
         // Started from a menu nobody sees standard error: tell it once the main window is open.
         std::function<void()> tell;
-        tell = [&session, &tell] {
+        tell = [&session, &tell, message] {
             tarvo::app::Program* program = session.program();
             tarvo::ui::Dialog* owner = program ? program->application().mainDialog() : nullptr;
             if (!owner || !owner->visible()) {
                 QTimer::singleShot(20, tell);  // not open yet
                 return;
             }
-            session.loop().messageBox(owner, {"Error", tarvo::app::rackErrorMessage(session.rackErrors()),
-                                              tarvo::ui::MessageButtons::Ok, tarvo::ui::MessageIcon::Error});
+            session.loop().messageBox(owner, {"Error", message, tarvo::ui::MessageButtons::Ok,
+                                              tarvo::ui::MessageIcon::Error});
         };
         QTimer::singleShot(0, tell);
     }

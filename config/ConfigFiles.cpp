@@ -3,6 +3,7 @@
 #include "config/GroupCalls.h"
 
 #include "platform/files/File.h"
+#include "platform/files/FileSystem.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +28,10 @@ int saveConfiguration(modules::ProgramServices& services, ui::Dialog& owner, std
         return -1;
     }
     const std::string folder = services.files.programFolder();
+    if (folder.empty()) {  // an installed program without a data folder keeps nothing
+        owner.messageBox(std::string(kCannotWrite) + "\n\n" + files::kNoDataFolder, kErrorCaption);
+        return -1;
+    }
     const std::string path = folder + *name;
     const auto& image = services.configTable.bytes;
     files::ReplaceStatus status = services.files.replaceFile(path, image.data(), image.size());

@@ -207,6 +207,9 @@ RackParse parseRackText(std::string_view text, std::string_view fileName)
     RackParse result;
     result.fromFile = true;
     std::array<std::size_t, 8> namedOnLine{};  // 0: slot not named yet
+    // Editors on Windows may begin a UTF-8 text with a byte-order mark; it is no part of line 1.
+    if (text.starts_with(kUtf8ByteOrderMark))
+        text.remove_prefix(kUtf8ByteOrderMark.size());
 
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
@@ -278,6 +281,11 @@ RackParse parseRackText(std::string_view text, std::string_view fileName)
 
 RackParse loadRack(const std::string& programFolder)
 {
+    if (programFolder.empty()) {  // no folder, no file: "rack.txt" alone would be the current folder's
+        RackParse none;
+        none.rack = defaultRack();
+        return none;
+    }
     std::string path = programFolder;
     if (!path.empty() && path.back() != '/')
         path += '/';

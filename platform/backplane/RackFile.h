@@ -15,6 +15,8 @@ namespace tarvo::backplane {
 constexpr const char* kRackFileName = "rack.txt";
 // Larger rack files are refused unread.
 constexpr std::size_t kMaxRackFileSize = 64 * 1024;
+// A rack text may begin with it; anywhere else it is text of its line.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Machine positions (pulses) where a sensor is actuated: lo..hi, both included; an open end is
 // the extreme of std::int64_t on that side; lo > hi: nowhere.
@@ -53,11 +55,12 @@ struct RackParse {
 // `rack.txt line 3: slot "9" is not 1 to 7`, and with any error the rack is the default rack.
 // Text without entries is a valid rack with every slot 0. fromFile is true.
 // Lines beginning with the word `axis` describe the machine of a simulated axis (docs/rack-file.md).
-// Any bytes are accepted as input.
+// A UTF-8 byte-order mark at the very start is skipped. Any bytes are accepted as input.
 RackParse parseRackText(std::string_view text, std::string_view fileName);
 
 // Reads `<programFolder>/rack.txt` when it exists (fromFile true); without one, the default rack
-// (fromFile false). A file that cannot be read or is larger than kMaxRackFileSize is an error.
+// (fromFile false), also for an empty folder (the program has none). A file that cannot be read
+// or is larger than kMaxRackFileSize is an error.
 RackParse loadRack(const std::string& programFolder);
 
 }  // namespace tarvo::backplane

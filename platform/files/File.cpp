@@ -2,12 +2,16 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+#include <string_view>
 #include <utility>
 
 namespace tarvo::files {
@@ -200,50 +204,161 @@ ReadResult readFile(const std::string& path, std::size_t limit, const Faults& fa
     return result;
 }
 
-// The new file of a replacement: made, locked and written beside the old one, then renamed over
-// it, or removed again.
+namespace {
+
+// The new file of a replacement is named ".NAME.XXXXXX.tmp" beside NAME, XXXXXX drawn afresh for
+// each save; ".NAME.tmp" is the fixed name earlier versions used.
+constexpr std::size_t kUniqueLength = 6;
+constexpr std::string_view kUniqueChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kTempEnd = ".tmp";
+constexpr int kNameTries = 100;
+
+std::string randomUniquePart()
+{
+    thread_local std::mt19937_64 rng{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
+                                     static_cast<std::uint64_t>(::getpid())};
+    std::uniform_int_distribution<std::size_t> pick(0, kUniqueChars.size() - 1);
+    std::string part(kUniqueLength, '\0');
+    for (char& c : part)
+        c = kUniqueChars[pick(rng)];
+    return part;
+}
+
+// A name that only this program's replacements of `name` ever give a file.
+bool isTempNameOf(std::string_view entry, std::string_view name)
+{
+    if (entry.size() < name.size() + 1 + kTempEnd.size() || entry[0] != '.' ||
+        entry.substr(1, name.size()) != name || !entry.ends_with(kTempEnd))
+        return false;
+    const std::string_view middle = entry.substr(1 + name.size(), entry.size() - 1 - name.size() - kTempEnd.size());
+    if (middle.empty())
+        return true;  // the fixed name of earlier versions
+    if (middle.size() != 1 + kUniqueLength || middle[0] != '.')
+        return false;
+    return middle.substr(1).find_first_not_of(kUniqueChars) == std::string_view::npos;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the regular file `name` of the folder only to lock it: no link followed, no blocking,
+// write access enough where read access is missing.
+int openToLock(int dir, const char* name)
+{
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(dir, name, O_RDONLY | flags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(dir, name, O_WRONLY | flags);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Removes the new files that replacements of `name` left behind when their program was killed:
+// only regular files of this program's naming, of this user, with no other link, whose writer
+// no longer holds its lock. Nothing else is touched, and no link is followed.
+void clearStaleTemps(int dir, std::string_view name)
+{
+    std::vector<std::string> found;
+    const int listFd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR* list = ::fdopendir(listFd);
+    if (list == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    while (const dirent* e = ::readdir(list))
+        if (isTempNameOf(e->d_name, name))
+            found.emplace_back(e->d_name);
+    ::closedir(list);
+
+    for (const std::string& entry : found) {
+        struct stat named {};
+        if (::fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != ::geteuid() || named.st_nlink != 1)
+            continue;
+        const int fd = openToLock(dir, entry.c_str());
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        // Locked: its writer is still at work. Unlocked: the writer is gone, unless the name has
+        // been renamed away (it became the replaced file) or changed meanwhile.
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dir, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named) &&
+            named.st_nlink == 1)
+            ::unlinkat(dir, entry.c_str(), 0);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+// One replacement: the folder held open, the replaced file locked while it is replaced, and the
+// new file made, locked and written beside it, then renamed over it, or removed again.
 class Replacement {
 public:
-    explicit Replacement(std::string target)
-        : target_(std::move(target)), temp_(folderOf(target_) + "/." + nameOf(target_) + ".tmp")
-    {
-    }
+    Replacement(std::string folder, std::string name) : folder_(std::move(folder)), name_(std::move(name)) {}
     ~Replacement()
     {
-        if (file_.isOpen() && !renamed_)
-            ::unlink(temp_.c_str());
+        if (!temp_.empty() && !renamed_)
+            ::unlinkat(dir_, temp_.c_str(), 0);
+        file_.close();
+        if (targetLock_ >= 0)
+            ::close(targetLock_);
+        if (dir_ >= 0)
+            ::close(dir_);
     }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
 
-    // Makes and locks the new file; `keep` is the old file's mode. Replaced means ready to write.
-    ReplaceStatus create(std::optional<mode_t> keep)
+    // Locks the file being replaced, clears what killed replacements left, makes the new file;
+    // `keep` is the old file's mode. Replaced means ready to write.
+    ReplaceStatus create(std::optional<mode_t> keep, const Faults& faults)
     {
-        // A few tries: the name may be renamed away by another writer between open and lock.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const int fd = ::open(temp_.c_str(),
-                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-            if (fd < 0)
-                return ReplaceStatus::CannotCreate;
-            struct stat mine {};
-            if (::fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode)) {
-                ::close(fd);
+        dir_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir_ < 0)
+            return ReplaceStatus::CannotCreate;
+        if (const ReplaceStatus locked = lockTarget(); locked != ReplaceStatus::Replaced)
+            return locked;
+        clearStaleTemps(dir_, name_);
+
+        std::size_t given = 0;
+        for (int attempt = 0; attempt < kNameTries; ++attempt) {
+            const std::string unique =
+                given < faults.uniqueParts.size() ? faults.uniqueParts[given++] : randomUniquePart();
+            const std::string temp = "." + name_ + "." + unique + std::string(kTempEnd);
+            // O_EXCL: a new file or nothing; whatever has the name (a link too) stays untouched.
+            const int fd = ::openat(dir_, temp.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
                 return ReplaceStatus::CannotCreate;
             }
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                ::close(fd);
-                return errno == EWOULDBLOCK ? ReplaceStatus::Busy : ReplaceStatus::CannotCreate;
-            }
-            struct stat named {};
-            if (::stat(temp_.c_str(), &named) != 0 || named.st_dev != mine.st_dev || named.st_ino != mine.st_ino) {
-                ::close(fd);  // renamed over the target meanwhile: not ours to write
+            temp_ = temp;
+            file_.adopt(fd);
+            // Locked, so that no other replacement takes it for a stale one; still ours once locked.
+            struct stat mine {}, named {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &mine) != 0 ||
+                ::fstatat(dir_, temp_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(mine, named)) {
+                file_.close();
+                temp_.clear();  // another replacement is clearing it
                 continue;
             }
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-            file_.adopt(fd);
-            if (::ftruncate(fd, 0) != 0 || (keep && ::fchmod(fd, *keep) != 0))
+            if (keep && ::fchmod(fd, *keep) != 0)
                 return ReplaceStatus::WriteFailed;
             return ReplaceStatus::Replaced;
         }
-        return ReplaceStatus::Busy;
+        return ReplaceStatus::CannotCreate;
     }
 
     ReplaceStatus write(const void* bytes, std::size_t size, const Faults& faults)
@@ -251,22 +366,45 @@ public:
         file_.injectFaults(faults);
         if (file_.write(bytes, size) != size || !file_.sync())
             return ReplaceStatus::WriteFailed;
-        if (::rename(temp_.c_str(), target_.c_str()) != 0)
+        if (faults.beforeRename)
+            faults.beforeRename();
+        if (::renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0)
             return ReplaceStatus::WriteFailed;
         renamed_ = true;
-        // The rename itself reaches the disk with the folder.
-        const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        file_.close();  // releases the lock
+        ::fsync(dir_);  // the rename itself reaches the disk with the folder
         return ReplaceStatus::Replaced;
     }
 
 private:
-    std::string target_;
-    std::string temp_;
+    // While the file being replaced is locked, another replacement of it is Busy. A missing file
+    // has nothing to lock: two first saves each rename a whole file of their own.
+    ReplaceStatus lockTarget()
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int fd = openToLock(dir_, name_.c_str());
+            if (fd < 0)
+                return errno == ENOENT ? ReplaceStatus::Replaced : ReplaceStatus::NotWritable;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int error = errno;
+                ::close(fd);
+                return error == EWOULDBLOCK ? ReplaceStatus::Busy : ReplaceStatus::CannotCreate;
+            }
+            struct stat locked {}, named {};
+            if (::fstat(fd, &locked) == 0 && ::fstatat(dir_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                sameFile(locked, named)) {
+                targetLock_ = fd;
+                return ReplaceStatus::Replaced;
+            }
+            ::close(fd);  // replaced by another program meanwhile: lock the new one
+        }
+        return ReplaceStatus::Busy;
+    }
+
+    std::string folder_;
+    std::string name_;
+    int dir_ = -1;
+    int targetLock_ = -1;
+    std::string temp_;  // the new file's name in the folder, once made
     File file_;
     bool renamed_ = false;
 };
@@ -292,8 +430,11 @@ ReplaceStatus replaceFile(const std::string& path, const void* bytes, std::size_
             return ReplaceStatus::NotWritable;
         mode = st.st_mode & 07777;
     }
-    Replacement replacement(target);
-    const ReplaceStatus created = replacement.create(mode);
+    const std::string name = nameOf(target);
+    if (name.empty() || name == "." || name == "..")
+        return ReplaceStatus::CannotCreate;
+    Replacement replacement(folderOf(target), name);
+    const ReplaceStatus created = replacement.create(mode, faults);
     if (created != ReplaceStatus::Replaced)
         return created;
     return replacement.write(bytes, size, faults);

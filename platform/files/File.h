@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,11 @@ struct Faults {
     std::optional<std::size_t> writeFailsAfter;  // bytes written before writes fail (EIO)
     std::optional<std::size_t> readFailsAfter;   // bytes read before reads fail (EIO)
     bool syncFails = false;                      // flushing to disk fails (EIO)
+    // replaceFile: the unique parts its new file's name tries first, before random ones.
+    std::vector<std::string> uniqueParts;
+    // replaceFile: runs once the new file is written and flushed, just before the rename
+    // (a writer killed there, the file changed meanwhile).
+    std::function<void()> beforeRename;
 };
 
 // One open file, closed by the destructor. Paths are used exactly as given: no shell, no
@@ -88,9 +94,13 @@ enum class ReplaceStatus {
 };
 // Replaces the file at `path` with `bytes` so that it is never seen half written: the bytes go to
 // a new file in the same folder, are flushed to the disk, and the new file is then renamed over
-// the old one, keeping its permissions; a symbolic link is followed and stays. While the bytes
-// are written, a lock on the new file keeps any other program using this call from replacing
-// the same file. On any failure the old file is as it was and no new file is left behind.
+// the old one, keeping its permissions; a symbolic link is followed and stays. The new file is
+// made afresh for each call under a name of its own (".NAME.XXXXXX.tmp", XXXXXX random), never
+// through a link or over anything already there; the new files that killed calls left behind
+// for the same NAME are removed (only this user's regular files of that naming, with no other
+// link, that no running call holds). While the old file is replaced it is locked, so that any
+// other program using this call gets Busy for it. On any failure the old file is as it was and
+// no new file is left behind.
 ReplaceStatus replaceFile(const std::string& path, const void* bytes, std::size_t size,
                           const Faults& faults = {});
 

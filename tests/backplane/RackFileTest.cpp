@@ -53,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"TabsCrLfAndMissingFinalNewline", "\t1\t\tU \r\n7    R\r\n2 83",
                  rackOf({{1, 'U'}, {7, 'R'}, {2, 'S'}})},
         GoodCase{"AnyOrder", "7 E\n1 R\n", rackOf({{1, 'R'}, {7, 'E'}})},
-        GoodCase{"CommentHidesWhatFollows", "3 E # 3 R\n# 3 D\n", rackOf({{3, 'E'}})}),
+        GoodCase{"CommentHidesWhatFollows", "3 E # 3 R\n# 3 D\n", rackOf({{3, 'E'}})},
+        GoodCase{"ByteOrderMarkAtTheStart", "\xEF\xBB\xBF" "1 E\r\n2 R\r\n", rackOf({{1, 'E'}, {2, 'R'}})},
+        GoodCase{"ByteOrderMarkBeforeAComment", "\xEF\xBB\xBF# bench\n3 U\n", rackOf({{3, 'U'}})},
+        GoodCase{"ByteOrderMarkBeforeAnAxisLine", "\xEF\xBB\xBF" "axis 3 Y lmt+=5000\n3 E\n", rackOf({{3, 'E'}})},
+        GoodCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", Rack{}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -104,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LongWordIsCut", "1 " + std::string(40, 'Q'),
                 {"rack.txt line 1: \"QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ...\" is not a module code "
                  "(D, E, R, S, U or 0 to 255)"}},
+        BadCase{"ByteOrderMarkOnALaterLine", "1 E\n\xEF\xBB\xBF" "3 R\n",
+                {"rack.txt line 2: \"\\xEF\\xBB\\xBF3\" is not a slot number (1 to 7)"}},
+        BadCase{"ByteOrderMarkAfterABlank", " \xEF\xBB\xBF" "1 E\n",
+                {"rack.txt line 1: \"\\xEF\\xBB\\xBF1\" is not a slot number (1 to 7)"}},
+        BadCase{"SecondByteOrderMark", "\xEF\xBB\xBF\xEF\xBB\xBF" "1 E\n",
+                {"rack.txt line 1: \"\\xEF\\xBB\\xBF1\" is not a slot number (1 to 7)"}},
+        BadCase{"HalfAByteOrderMark", "\xEF\xBB" "1 E\n",
+                {"rack.txt line 1: \"\\xEF\\xBB1\" is not a slot number (1 to 7)"}},
         BadCase{"EveryBadLineInOrder", "1 R\n9 E\n2 x\n1 D\n3 E\n",
                 {"rack.txt line 2: slot \"9\" is not 1 to 7",
                  "rack.txt line 3: \"x\" is not a module code (D, E, R, S, U or 0 to 255)",
@@ -169,6 +181,15 @@ TEST(LoadRack, BadLineInFileGivesTheDefaultRackAndTheError)
     EXPECT_EQ(parse.errors, std::vector<std::string>{
                                 "rack.txt line 2: \"u\" is not a module code (D, E, R, S, U or 0 to 255)"});
     EXPECT_EQ(parse.rack.codes, defaultRack().codes);
+}
+
+TEST(LoadRack, RackFileSavedWithAByteOrderMarkIsRead)
+{
+    TempFolder dir;
+    dir.write("rack.txt", "\xEF\xBB\xBF" "1 U\r\n3 S\r\n");
+    const RackParse parse = loadRack(dir.path());
+    EXPECT_TRUE(parse.errors.empty()) << parse.errors.front();
+    EXPECT_EQ(parse.rack.codes, rackOf({{1, 'U'}, {3, 'S'}}).codes);
 }
 
 TEST(LoadRack, UnreadableRackFileIsAnError)

@@ -3,10 +3,12 @@
 
 #include "config/ConfigFiles.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvo::testing {
 namespace {
@@ -254,6 +256,56 @@ TEST(ConfigFiles, ReadOnlyFileIsNotReplaced) {
     ASSERT_EQ(f.boxes.size(), 1u);
     EXPECT_EQ(f.boxes[0].request.text, "Can not write the Configuration INI File");
     EXPECT_EQ(f.folder.read("mcx4_Config.ini"), imageOf(patterned()));
+}
+
+// The current folder of the process for one test.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(before_); }
+
+private:
+    std::filesystem::path before_;
+};
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An installed program started with neither HOME nor an absolute XDG_DATA_HOME, for a user
+// without an entry in the password database: it runs, says so, and keeps nothing anywhere.
+TEST(ConfigFiles, WithoutADataFolderNothingIsReadOrWrittenAnywhere) {
+    TempFolder current;
+    current.write("rack.txt", "1 E\n");
+    for (const char* name : {"mcx4H_Config.ini", "mcx4_Config.ini", "mcx2_Config.ini"})
+        current.write(name, imageOf(patterned()));
+    const std::vector<std::string> before = namesIn(current.path());
+    InFolder here(current.path());
+
+    app::SessionOptions options;
+    options.folderSources = files::FolderSources{"/usr/bin/tarvo", true, "share", std::nullopt, std::nullopt};
+    ConfigFixture f(options);
+    EXPECT_EQ(f.session.startMessage(), files::kNoDataFolder);
+    EXPECT_EQ(f.session.rack(), backplane::defaultRack());  // no rack.txt of the current folder
+    EXPECT_EQ(f.state().currentSlot, 2);
+
+    f.dialog().click(cfg::kLoadConfig);
+    f.table() = patterned();
+    f.dialog().click(cfg::kSaveConfig);
+    ASSERT_EQ(f.boxes.size(), 2u);
+    EXPECT_EQ(f.boxes[0].request.text, "Can not open the Configuration INI File");
+    EXPECT_EQ(f.boxes[1].request.text, std::string("Can not write the Configuration INI File\n\n") + files::kNoDataFolder);
+    EXPECT_EQ(f.boxes[1].request.caption, "Error");
+    EXPECT_TRUE(f.calls().empty());
+    EXPECT_TRUE(f.state().settingsSaved);
+    EXPECT_EQ(namesIn(current.path()), before);
+    EXPECT_FALSE(std::filesystem::exists("/usr/bin/mcx2_Config.ini"));
+    EXPECT_FALSE(std::filesystem::exists("/usr/bin/.mcx2_Config.ini.tmp"));
 }
 
 } // namespace

@@ -34,6 +34,11 @@ struct ConfigFixture {
 
     explicit ConfigFixture(backplane::Rack rack, std::string programFolder = {})
         : session(clock, host, app::SessionOptions{programFolder.empty() ? folder.path() : programFolder, rack}) {
+        open();
+    }
+    // A session set up as given (its folder too).
+    explicit ConfigFixture(app::SessionOptions options) : session(clock, host, std::move(options)) { open(); }
+    void open() {
         session.loop().setMessageBoxObserver([this](const ui::MessageBoxRecord& r) { boxes.push_back(r); });
         session.start();
         session.recorder().takeNew();  // discovery's registrations

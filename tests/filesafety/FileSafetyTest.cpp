@@ -11,11 +11,14 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 namespace tarvo::files {
 namespace {
@@ -82,7 +85,8 @@ TEST(FileSafety, WhatIsNotARegularFileFailsAtOnceForEveryAccess)
         EXPECT_EQ(replaceFile(path, bytes.data(), bytes.size()), ReplaceStatus::NotWritable) << name;
         EXPECT_FALSE(fs::is_regular_file(path)) << name;
     }
-    EXPECT_FALSE(fs::exists(s.dir.file(".fifo.tmp")));
+    for (const auto& e : fs::directory_iterator(s.dir.path()))
+        EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
 }
 
 TEST(FileSafety, ReadErrorIsAnErrorNotTheEndOfTheFile)
@@ -177,15 +181,174 @@ TEST(FileSafety, AnotherWriterHoldingTheFileMakesTheReplaceFailWithoutTouchingIt
 {
     TempFolder dir;
     dir.write("table.ini", kOld);
-    dir.write(".table.ini.tmp", "");
-    const int other = ::open(dir.file(".table.ini.tmp").c_str(), O_RDWR);
+    const int other = ::open(dir.file("table.ini").c_str(), O_RDONLY);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     EXPECT_EQ(replaceFile(dir.file("table.ini"), kNew.data(), kNew.size()), ReplaceStatus::Busy);
     EXPECT_EQ(dir.read("table.ini"), kOld);
-    EXPECT_TRUE(fs::exists(dir.file(".table.ini.tmp")));  // the other writer's file stays
+    EXPECT_TRUE(othersIn(dir, "table.ini").empty());
     ::close(other);
     EXPECT_EQ(replaceFile(dir.file("table.ini"), kNew.data(), kNew.size()), ReplaceStatus::Replaced);
+    EXPECT_EQ(dir.read("table.ini"), kNew);
+}
+
+// What may stand at a name of the new file: left by a killed save, by an earlier version
+// (".NAME.tmp"), or put there by someone else.
+enum class Obstacle { HardLink, Folder, Fifo, Symlink, DanglingSymlink, StaleFile, HeldFile, OtherUsersFile };
+
+struct ObstacleCase {
+    const char* name;
+    Obstacle obstacle;
+    const char* at;       // the name in the folder of table.ini
+    bool forcedOnto;      // the new file's name is tried there first
+    bool removed;         // a stale new file of ours: the next save clears it
+};
+void PrintTo(const ObstacleCase& c, std::ostream* os) { *os << c.name; }
+
+class TempNameObstacle : public ::testing::TestWithParam<ObstacleCase> {};
+
+TEST_P(TempNameObstacle, IsNeitherFollowedNorWrittenAndNeverBlocksASave)
+{
+    const ObstacleCase& c = GetParam();
+    if (c.obstacle == Obstacle::OtherUsersFile && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    TempFolder dir;
+    TempFolder outside;
+    outside.write("victim", "not yours");
+    const std::string at = dir.file(c.at);
+    int holder = -1;
+    switch (c.obstacle) {
+    case Obstacle::HardLink: fs::create_hard_link(outside.file("victim"), at); break;
+    case Obstacle::Folder: fs::create_directory(at); break;
+    case Obstacle::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); break;
+    case Obstacle::Symlink: fs::create_symlink(outside.file("victim"), at); break;
+    case Obstacle::DanglingSymlink: fs::create_symlink(outside.file("created-through-the-link"), at); break;
+    case Obstacle::StaleFile: dir.write(c.at, "half a table"); break;
+    case Obstacle::HeldFile:
+        dir.write(c.at, "being written");
+        holder = ::open(at.c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        break;
+    case Obstacle::OtherUsersFile:
+        dir.write(c.at, "someone else's");
+        ASSERT_EQ(::chown(at.c_str(), 4242, 4242), 0);
+        break;
+    }
+    Faults onto;
+    if (c.forcedOnto)
+        onto.uniqueParts = {"AbC123"};
+    // A first save creates the file, a second one replaces it.
+    for (int save = 0; save < 2; ++save) {
+        EXPECT_EQ(replaceFile(dir.file("table.ini"), kNew.data(), kNew.size(), onto), ReplaceStatus::Replaced)
+            << "save " << save;
+        EXPECT_EQ(dir.read("table.ini"), kNew);
+    }
+    EXPECT_EQ(outside.read("victim"), "not yours");
+    EXPECT_FALSE(fs::exists(outside.file("created-through-the-link")));
+    EXPECT_EQ(fs::exists(fs::symlink_status(at)), !c.removed);
+    const std::vector<std::string> expected = c.removed ? std::vector<std::string>{} : std::vector<std::string>{c.at};
+    EXPECT_EQ(othersIn(dir, "table.ini"), expected);
+    if (holder >= 0)
+        ::close(holder);
+}
+
+constexpr const char* kLegacy = ".table.ini.tmp";
+constexpr const char* kUnique = ".table.ini.AbC123.tmp";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TempNameObstacle,
+    ::testing::Values(
+        ObstacleCase{"HardLinkAtTheOldName", Obstacle::HardLink, kLegacy, false, false},
+        ObstacleCase{"FolderAtTheOldName", Obstacle::Folder, kLegacy, false, false},
+        ObstacleCase{"FifoAtTheOldName", Obstacle::Fifo, kLegacy, false, false},
+        ObstacleCase{"SymlinkAtTheOldName", Obstacle::Symlink, kLegacy, false, false},
+        ObstacleCase{"StaleFileAtTheOldName", Obstacle::StaleFile, kLegacy, false, true},
+        ObstacleCase{"HardLinkAtTheNewName", Obstacle::HardLink, kUnique, true, false},
+        ObstacleCase{"FolderAtTheNewName", Obstacle::Folder, kUnique, true, false},
+        ObstacleCase{"FifoAtTheNewName", Obstacle::Fifo, kUnique, true, false},
+        ObstacleCase{"SymlinkAtTheNewName", Obstacle::Symlink, kUnique, true, false},
+        ObstacleCase{"DanglingSymlinkAtTheNewName", Obstacle::DanglingSymlink, kUnique, true, false},
+        ObstacleCase{"StaleFileAtTheNewName", Obstacle::StaleFile, kUnique, true, true},
+        ObstacleCase{"FileOfARunningSaveAtTheNewName", Obstacle::HeldFile, kUnique, true, false},
+        ObstacleCase{"OtherUsersFileAtTheNewName", Obstacle::OtherUsersFile, kUnique, true, false},
+        // Names that only look like ours stay, whatever they hold.
+        ObstacleCase{"FiveLetterUniquePart", Obstacle::StaleFile, ".table.ini.AbC12.tmp", false, false},
+        ObstacleCase{"OtherCharacters", Obstacle::StaleFile, ".table.ini.AbC-23.tmp", false, false},
+        ObstacleCase{"AnotherFilesName", Obstacle::StaleFile, ".table.in.AbC123.tmp", false, false},
+        ObstacleCase{"SomethingAfter", Obstacle::StaleFile, ".table.ini.AbC123.tmp~", false, false},
+        ObstacleCase{"NoLeadingDot", Obstacle::StaleFile, "table.ini.AbC123.tmp", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The names in the folder that end like the new files of a replacement.
+std::vector<std::string> tempsIn(const TempFolder& dir)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().ends_with(".tmp"))
+            out.push_back(e.path().filename().string());
+    return out;
+}
+
+TEST(FileSafety, ASaveKilledBeforeItsRenameLeavesTheOldFileAndNothingThatBlocksTheNext)
+{
+    for (const bool oldFile : {true, false}) {
+        TempFolder dir;
+        if (oldFile)
+            dir.write("table.ini", kOld);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Faults killed;
+            killed.beforeRename = [] { ::raise(SIGKILL); };
+            replaceFile(dir.file("table.ini"), kNew.data(), kNew.size(), killed);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "oldFile " << oldFile;
+        EXPECT_EQ(dir.read("table.ini"), oldFile ? kOld : "");
+        const std::vector<std::string> left = tempsIn(dir);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(dir.read(left[0]), kNew);  // written whole, never renamed
+        EXPECT_EQ(replaceFile(dir.file("table.ini"), kNew.data(), kNew.size()), ReplaceStatus::Replaced);
+        EXPECT_EQ(dir.read("table.ini"), kNew);
+        EXPECT_TRUE(othersIn(dir, "table.ini").empty()) << "oldFile " << oldFile;
+    }
+}
+
+TEST(FileSafety, EverySaveWritesANewFileAndAFailedRenameLeavesNoneBehind)
+{
+    TempFolder dir;
+    dir.write("table.ini", kOld);
+    const int old = ::open(dir.file("table.ini").c_str(), O_RDONLY);  // keeps its inode in use
+    ASSERT_GE(old, 0);
+    std::vector<std::string> names;
+    Faults watch;
+    watch.beforeRename = [&] { names = tempsIn(dir); };
+    for (int save = 0; save < 2; ++save) {
+        ASSERT_EQ(replaceFile(dir.file("table.ini"), kNew.data(), kNew.size(), watch), ReplaceStatus::Replaced);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\.table\.ini\.[A-Za-z0-9]{6}\.tmp)"))) << names[0];
+    }
+    // The old file was never written in place.
+    struct stat before {}, after {};
+    ASSERT_EQ(::fstat(old, &before), 0);
+    ASSERT_EQ(::stat(dir.file("table.ini").c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    std::string kept(kOld.size() + 1, '\0');
+    kept.resize(static_cast<std::size_t>(::pread(old, kept.data(), kept.size(), 0)));
+    EXPECT_EQ(kept, kOld);
+    ::close(old);
+
+    // Something that a file cannot be renamed over takes the old file's place meanwhile.
+    Faults swapped;
+    swapped.beforeRename = [&] {
+        fs::remove(dir.file("table.ini"));
+        fs::create_directories(dir.file("table.ini/inside"));
+    };
+    EXPECT_EQ(replaceFile(dir.file("table.ini"), kNew.data(), kNew.size(), swapped), ReplaceStatus::WriteFailed);
+    EXPECT_TRUE(fs::is_directory(dir.file("table.ini/inside")));
+    EXPECT_TRUE(tempsIn(dir).empty());
 }
 
 TEST(FileSafety, ReadOnlyFileIsNotReplacedBehindItsOwnersBack)

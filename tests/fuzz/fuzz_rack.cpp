@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -20,5 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& error : parse.errors)
         if (error.rfind("rack.txt line ", 0) != 0)
             std::abort();
+    // A byte-order mark in front of a text that has none changes nothing.
+    if (!text.starts_with(tarvo::backplane::kUtf8ByteOrderMark)) {
+        const std::string marked = std::string(tarvo::backplane::kUtf8ByteOrderMark) + std::string(text);
+        const auto same = tarvo::backplane::parseRackText(marked, "rack.txt");
+        if (!(same.rack == parse.rack) || same.errors != parse.errors || same.machines != parse.machines)
+            std::abort();
+    }
     return 0;
 }
