@@ -6,8 +6,8 @@
 namespace tarvo::ui {
 
 enum class Key {
-    Escape,  // stops every axis
-    F1,      // F1 to F5 are delivered but have no action yet
+    Escape,
+    F1,  // F1 to F5: delivered like Esc; the program gives them no action yet
     F2,
     F3,
     F4,
