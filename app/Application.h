@@ -4,6 +4,7 @@
 // shows the main window modally; when it closes, the program ends.
 #include "state/AppState.h"
 #include "app/MainDialog.h"
+#include "app/StopAll.h"
 #include "config/ConfigurationDialog.h"
 #include "interpolation/AdvancedFeatureDialog.h"
 #include "modules/ModuleAccess.h"
@@ -60,6 +61,7 @@ private:
     config::ConfigurationDialog configuration_;
     operation::BasicOperationDialog basicOperation_;
     interpolation::AdvancedFeatureDialog advancedFeature_;
+    KeyHandling keys_{*this};  // last: it reaches the dialogs
 };
 
 } // namespace tarvo::app

@@ -33,4 +33,20 @@ void CommandList::addRow(int n, std::optional<std::string> text) {
     if (text) l.setRowText(n, 1, std::move(*text));
 }
 
+void CommandList::addRun(const std::vector<std::string>& texts) {
+    if (texts.empty()) return;
+    if (variant_ != CommandListVariant::Configuration) {
+        addRow(0);
+        for (std::size_t i = 0; i < texts.size(); ++i) addRow(static_cast<int>(i) + 1, texts[i]);
+        return;
+    }
+    ui::Control& l = list();
+    const std::string tag = "Fun " + std::to_string(funCounter);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const int row = l.insertRow(static_cast<int>(i), tag, 0);
+        l.setRowText(row, 1, texts[i]);
+    }
+    ++funCounter;
+}
+
 } // namespace tarvo::modules

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvo::modules {
 
@@ -26,6 +27,10 @@ public:
     void appendCommand();
     // Basic Operation, Advanced Feature: row n of the current run (row 0, without text, heads it).
     void addRow(int n, std::optional<std::string> text = std::nullopt);
+    // The echoes of one action of several calls that belongs to no dialog (the stop key), as one
+    // numbered run in this list's form: rows 0 to n as addRow does them, or in the Configuration
+    // list one "Fun" number for all of them, in call order at the top. Nothing for no echo.
+    void addRun(const std::vector<std::string>& texts);
 
     std::int32_t funCounter = 0;
     std::string commandText;

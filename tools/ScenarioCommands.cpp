@@ -236,6 +236,15 @@ void Driver::doClose(const Line& l) {
     if (d.requestClose() == ui::InputResult::Ignored) out_ << "ignored " << l.words[1].text << " close\n";
 }
 
+void Driver::doKey(const Line& l) {
+    expectWords(l, 3, 3);
+    ui::Dialog& d = dialog(l, l.words[1]);
+    // Only the keys that do something; F1 to F5 have no action yet.
+    if (l.words[2].text != ui::keyName(ui::Key::Escape)) fail(l, shownWord(l.words[2].text) + " is not a key (Esc)");
+    if (d.key(ui::Key::Escape) == ui::InputResult::Ignored)
+        out_ << "ignored " << l.words[1].text << ' ' << l.words[2].text << '\n';
+}
+
 void Driver::doPalette(const Line& l) {
     expectWords(l, 2, 2);
     if (!options_.palette) fail(l, "palettes need the desktop build (Qt)");

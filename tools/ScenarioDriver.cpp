@@ -219,7 +219,7 @@ void Driver::execute(const Line& l) {
         {"node", &Driver::doNode},     {"put", &Driver::doPut},       {"answer", &Driver::doAnswer},
         {"wait", &Driver::doWait},     {"print", &Driver::doPrint},   {"input", &Driver::doInput},
         {"wheel", &Driver::doWheel},   {"shot", &Driver::doShot},     {"fault", &Driver::doFault},
-        {"close", &Driver::doClose},   {"palette", &Driver::doPalette},
+        {"close", &Driver::doClose},   {"palette", &Driver::doPalette}, {"key", &Driver::doKey},
     };
     const std::string& cmd = l.words[0].text;
     for (const auto& [name, command] : kCommands)

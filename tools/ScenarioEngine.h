@@ -105,6 +105,8 @@ private:
     void doFault(const Line& l);
     // A close request from the dialog's window (its close box).
     void doClose(const Line& l);
+    // A key pressed in the dialog's window (key DLG Esc).
+    void doKey(const Line& l);
     void doPalette(const Line& l);
 
     // --- output lines (ScenarioOutput.cpp)

@@ -1,6 +1,7 @@
 #include "platform/qt/DialogWindow.h"
 
 #include "platform/qt/ControlWidgets.h"
+#include "platform/qt/KeyShortcuts.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/ReportList.h"
 #include "platform/qt/WindowPlacement.h"
@@ -142,6 +143,7 @@ DialogWindow::DialogWindow(ui::Dialog& dialog, QWidget* owner, bool live)
     scroll_->setWidget(content_);
     dropDownHeight_ = dialog.units().toPixelsY(kDropDownFieldUnits);
     applyGeometry();
+    if (live_) installKeyShortcuts(*this, dialog);
     // A live window builds its controls when it is first shown or looked at: the program
     // creates its working dialogs hidden at start.
     if (!live_) build();

@@ -215,6 +215,12 @@ InputResult Dialog::selectNode(int id, TreeItem item) {
     return InputResult::Delivered;
 }
 
+InputResult Dialog::key(Key key) {
+    if (!created_ || ended_ || !visible_) return InputResult::Ignored;
+    loop_->handleKey(*this, key);
+    return InputResult::Delivered;
+}
+
 void Dialog::notifyView(Control& control, ControlChange what) {
     if (view_) view_->controlChanged(control, what);
 }

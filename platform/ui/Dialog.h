@@ -5,6 +5,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Host.h"
+#include "platform/ui/Key.h"
 #include "platform/ui/Template.h"
 
 #include <cstdint>
@@ -90,6 +91,9 @@ public:
     InputResult choose(int id, int index);
     InputResult type(int id, std::string text);
     InputResult selectNode(int id, TreeItem item);
+    // A key pressed while the dialog's window has the focus: goes to the event loop's key handler.
+    // Ignored while the dialog is not shown.
+    InputResult key(Key key);
     // A close request from the window (its close box): does what the template's close command
     // does when clicked; without one, a dialog without owner ends and an owned one ignores it.
     InputResult requestClose();

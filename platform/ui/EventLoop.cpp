@@ -105,6 +105,12 @@ void EventLoop::doEvents() {
     if (idleHook_) idleHook_();
 }
 
+void EventLoop::handleKey(Dialog& where, Key key) {
+    if (!keyHandler_) return;
+    auto handler = keyHandler_;  // the handler may run again, nested, from inside DoEvents
+    handler(where, key);
+}
+
 MessageAnswer EventLoop::messageBox(Dialog* owner, MessageBoxRequest request) {
     const MessageAnswer answer = host_.messageBox(owner, request);
     if (boxObserver_) boxObserver_({std::move(request), answer});

@@ -4,6 +4,7 @@
 // its period; at most one tick is pending per timer; ticks arrive whether the dialog is shown or not.
 #include "platform/ui/Clock.h"
 #include "platform/ui/Host.h"
+#include "platform/ui/Key.h"
 #include "platform/ui/MessageBox.h"
 
 #include <cstdint>
@@ -49,6 +50,12 @@ public:
     // Blocks without delivering anything.
     void pause(int ms) { clock_.pause(ms); }
 
+    // The program's one key handler, for the keys of every dialog (Dialog::key). A front end's
+    // own window that is no dialog (a note over a running call) calls handleKey directly.
+    using KeyHandler = std::function<void(Dialog& where, Key key)>;
+    void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+    void handleKey(Dialog& where, Key key);
+
     MessageAnswer messageBox(Dialog* owner, MessageBoxRequest request);
     // Caption of the framework's own prompts.
     const std::string& applicationName() const { return appName_; }
@@ -75,6 +82,7 @@ private:
     std::vector<Timer> timers_;
     std::uint64_t nextOrder_ = 0;
     std::function<void()> idleHook_;
+    KeyHandler keyHandler_;
     std::string appName_;
     std::function<void(const MessageBoxRecord&)> boxObserver_;
 };

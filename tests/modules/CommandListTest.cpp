@@ -98,5 +98,54 @@ TEST(CommandList, RunsStackAtTheTopWithEvenRowsSelected) {
     }
 }
 
+// A run of several calls from outside the dialog's own buttons, in each list's own form, above
+// what was there: rows 0 to n in the run lists; one "Fun" number for all rows, in call order, in
+// the Configuration list. An empty run adds nothing.
+TEST(CommandList, AddRunTakesEachListsForm) {
+    struct Case {
+        CommandListVariant variant;
+        std::vector<std::vector<std::string>> rows;  // tag, text, image, selected; from the top
+        std::int32_t funCounterAfter;
+    };
+    const Case cases[] = {
+        {CommandListVariant::BasicOperation,
+         {{" 0", "", "-1", "1"}, {" 1", "s1", "-1", "0"}, {" 2", "s2", "-1", "1"}, {" 0", "", "-1", "1"},
+          {" 1", "old", "-1", "0"}},
+         0},
+        {CommandListVariant::AdvancedFeature,
+         {{" 0", "", "-1", "1"}, {" 1", "s1", "-1", "0"}, {" 2", "s2", "-1", "1"}, {" 0", "", "-1", "1"},
+          {" 1", "old", "-1", "0"}},
+         0},
+        {CommandListVariant::Configuration,
+         {{"Fun 1", "s1", "0", "0"}, {"Fun 1", "s2", "0", "0"}, {"Fun 0", "old", "0", "0"}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
+        ModulesFixture f;
+        CommandList list(f.dialog, testing::kListId, c.variant);
+        list.setupCommandList();
+        if (c.variant == CommandListVariant::Configuration) {
+            list.commandText = "old";
+            list.appendCommand();
+        } else {
+            list.addRow(0);
+            list.addRow(1, "old");
+        }
+        list.addRun({});
+        list.addRun({"s1", "s2"});
+        const auto& rows = f.list().rows();
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(rows[i].cells[0], c.rows[i][0]);
+            EXPECT_EQ(rows[i].cells.size() > 1 ? rows[i].cells[1] : "", c.rows[i][1]);
+            EXPECT_EQ(std::to_string(rows[i].image), c.rows[i][2]);
+            EXPECT_EQ(rows[i].selected ? "1" : "0", c.rows[i][3]);
+        }
+        EXPECT_EQ(list.funCounter, c.funCounterAfter);
+    }
+}
+
 } // namespace
 } // namespace tarvo::modules

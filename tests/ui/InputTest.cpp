@@ -270,5 +270,56 @@ TEST(OperatorInput, InputBeforeCreateIsNotApplicable) {
     EXPECT_TRUE(d.events.empty());
 }
 
+// Keys go from the dialog whose window has the focus to the loop's one handler; they touch no
+// control and never close the window. A key inside DoEvents (a handler's wait) runs nested.
+TEST(OperatorInput, KeysReachTheProgramsHandlerWithTheirDialog) {
+    UiFixture f;
+    std::vector<std::pair<Dialog*, Key>> got;
+    f.loop.setKeyHandler([&](Dialog& where, Key k) {
+        got.emplace_back(&where, k);
+        if (k == Key::Escape) f.loop.doEvents();
+    });
+    bool nestedSent = false;
+    f.loop.setIdleHook([&] {
+        if (nestedSent) return;
+        nestedSent = true;
+        EXPECT_EQ(f.dialog.key(Key::F3), InputResult::Delivered);
+    });
+    const std::string before = snapshot(f.dialog);
+    EXPECT_EQ(f.dialog.key(Key::Escape), InputResult::Delivered);
+    const std::vector<std::pair<Dialog*, Key>> expected{{&f.dialog, Key::Escape}, {&f.dialog, Key::F3}};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(snapshot(f.dialog), before);
+    EXPECT_TRUE(f.dialog.events.empty());
+    EXPECT_TRUE(f.dialog.visible());
+    EXPECT_FALSE(f.dialog.ended());
+
+    // Without a handler a key does nothing.
+    f.loop.setKeyHandler(nullptr);
+    EXPECT_EQ(f.dialog.key(Key::Escape), InputResult::Delivered);
+    EXPECT_EQ(got.size(), 2u);
+}
+
+TEST(OperatorInput, KeysOfADialogNotShownAreIgnored) {
+    VirtualClock clock;
+    HeadlessHost host;
+    EventLoop loop{clock, host};
+    int handled = 0;
+    loop.setKeyHandler([&](Dialog&, Key) { ++handled; });
+    TestDialog notCreated{loop};
+    EXPECT_EQ(notCreated.key(Key::Escape), InputResult::Ignored);
+    TestDialog hidden{loop};
+    hidden.create(nullptr);
+    EXPECT_EQ(hidden.key(Key::Escape), InputResult::Ignored);
+    TestDialog ended{loop};
+    ended.create(nullptr);
+    ended.show();
+    ended.endDialog(1);
+    EXPECT_EQ(ended.key(Key::Escape), InputResult::Ignored);
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(keyName(Key::Escape), "Esc");
+    EXPECT_EQ(keyName(Key::F5), "F5");
+}
+
 } // namespace
 } // namespace tarvo::ui::testing

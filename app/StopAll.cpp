@@ -1,0 +1,37 @@
+#include "app/StopAll.h"
+
+#include "app/Application.h"
+
+namespace tarvo::app {
+
+std::vector<std::string> stopAllModules(const AppState& state, const modules::ModuleAccess& access) {
+    std::vector<std::string> echoes;
+    for (std::uint8_t slot = 1; slot <= 7; ++slot) {
+        const modules::ModuleCode code = state.moduleCodes[slot];
+        if (!modules::isMotionModule(code)) continue;
+        const modules::CallResult stop =
+            access.callCard(slot, motion::Op::STOP_SLOWLY, {modules::wholeModuleMask(code)});
+        if (stop.made) echoes.push_back(stop.echo);
+        const modules::CallResult clear = access.callCard(slot, motion::Op::CLEAR_STOP, {});
+        if (clear.made) echoes.push_back(clear.echo);
+    }
+    return echoes;
+}
+
+KeyHandling::KeyHandling(Program& program) : program_(program) {
+    program_.loop().setKeyHandler([this](ui::Dialog& where, ui::Key key) { onKey(where, key); });
+}
+
+KeyHandling::~KeyHandling() { program_.loop().setKeyHandler(nullptr); }
+
+void KeyHandling::onKey(ui::Dialog& where, ui::Key key) {
+    if (key != ui::Key::Escape) return;  // F1 to F5: no action yet
+    modules::CommandList* list = &program_.basicOperationDialog().commandList();
+    if (&where == &program_.configurationDialog()) list = &program_.configurationDialog().commandList();
+    if (&where == &program_.advancedFeatureDialog()) list = &program_.advancedFeatureDialog().commandList();
+    // Made first, echoed after, as the moves do; inside a home search's wait this runs nested, and
+    // the search's end test then reports the end as after STOP.
+    list->addRun(stopAllModules(program_.state(), program_.modules()));
+}
+
+} // namespace tarvo::app

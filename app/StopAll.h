@@ -1,0 +1,35 @@
+#pragma once
+// The stop key: Esc in any window of the program stops every axis of every module found at
+// discovery, whatever is selected, and echoes the calls as one run in the command list of the
+// working dialog where it was pressed (the Basic Operation dialog's for the main window).
+#include "state/AppState.h"
+#include "modules/ModuleAccess.h"
+#include "platform/ui/Dialog.h"
+
+#include <string>
+#include <vector>
+
+namespace tarvo::app {
+
+class Program;
+
+// STOP_SLOWLY with the module's whole axis mask, then CLEAR_STOP, module by module in slot order
+// (the libraries have no stop for all modules at once). Returns the echoes of the calls made.
+std::vector<std::string> stopAllModules(const AppState& state, const modules::ModuleAccess& access);
+
+// The program's key handler, installed in the event loop for as long as it lives. The front end
+// reaches it through Dialog::key, or EventLoop::handleKey for a window of its own.
+class KeyHandling {
+public:
+    explicit KeyHandling(Program& program);
+    ~KeyHandling();
+    KeyHandling(const KeyHandling&) = delete;
+    KeyHandling& operator=(const KeyHandling&) = delete;
+
+    void onKey(ui::Dialog& where, ui::Key key);
+
+private:
+    Program& program_;
+};
+
+} // namespace tarvo::app
