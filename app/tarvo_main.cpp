@@ -1,5 +1,6 @@
 // The desktop program: the dialogs of the program on the Qt front end, over the simulated rack.
-// It takes no command line.
+// Its command line is --help and --version only, answered before it looks for a display.
+#include "app/About.h"
 #include "app/Session.h"
 #include "platform/qt/Appearance.h"
 #include "platform/qt/BenchHooks.h"
@@ -26,6 +27,14 @@ bool hasDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    namespace about = tarvo::app::about;
+    const about::CommandLine line = about::readCommandLine(argc, argv);
+    switch (line.request) {
+    case about::Request::Help: std::cout << about::helpText(); return 0;
+    case about::Request::Version: std::cout << about::versionText("tarvo"); return 0;
+    case about::Request::Refused: std::cerr << line.message; return 2;
+    case about::Request::Run: break;
+    }
     if (!hasDisplay()) {
         std::cerr << "tarvo: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                      "Run it on a desktop, or without one under a virtual X server:\n"

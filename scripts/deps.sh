@@ -3,10 +3,12 @@
 # Usage: scripts/deps.sh [build|test|ci]
 set -euo pipefail
 what=${1:-build}
-pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev nlohmann-json3-dev libcli11-dev)
+pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev nlohmann-json3-dev libcli11-dev
+  help2man)
 case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev) ;;
-  ci) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth) ;;
+  ci) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth
+             dpkg-dev file lintian devscripts desktop-file-utils) ;;
 esac
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,4 +1,5 @@
 // tarvo-script: runs a scenario file headless and prints its transcript.
+#include "app/About.h"
 #include "tools/ControlNames.h"
 #include "tools/ScenarioDriver.h"
 
@@ -15,11 +16,19 @@
 namespace {
 
 int usage(std::ostream& out, int status) {
-    out << "usage: tarvo-script [-v] SCENARIO-FILE   (- reads standard input)\n"
-           "       tarvo-script --controls          (the controls of every dialog, Markdown)\n"
-           "Runs the program headless on the virtual clock and the simulated rack.\n"
-           "  -v   writes each scenario line into the transcript, after \""
-        << tarvo::tools::kEchoPrefix << "\"\n";
+    out << "Usage: tarvo-script [-v] SCENARIO-FILE\n"
+           "  or:  tarvo-script --controls\n"
+           "  or:  tarvo-script --version\n"
+           "Runs the program headless on the virtual clock and the simulated rack, driven by\n"
+           "SCENARIO-FILE (- reads standard input), and prints its transcript.\n"
+           "\n"
+           "Options:\n"
+           "  -v          writes each scenario line into the transcript, after \""
+        << tarvo::tools::kEchoPrefix
+        << "\"\n"
+           "  --controls  prints the controls of every dialog as Markdown\n"
+           "  --version   prints the version and the licence\n"
+           "  -h, --help  prints this help\n";
     return status;
 }
 
@@ -32,6 +41,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") return usage(std::cout, 0);
+        if (arg == "--version" && argc == 2) {
+            std::cout << tarvo::app::about::versionText("tarvo-script");
+            return 0;
+        }
         if (arg == "--controls" && argc == 2) {
             std::cout << tarvo::tools::controlsMarkdown();
             return 0;

@@ -74,7 +74,9 @@ TEST_F(TarvoConfigCommand, HelpForTheProgramAndEveryCommandAndAVersion) {
         EXPECT_EQ(r.status, 0) << args[0];
         EXPECT_TRUE(contains(r.out, "Usage: tarvo-config")) << r.out;
     }
-    EXPECT_TRUE(contains(run({"--help"}).out, "Exit status: 0"));
+    const std::string help = run({"--help"}).out;
+    for (const char* status : {"\n  0  done", "\n  1  diff", "\n  2  an error"})
+        EXPECT_TRUE(contains(help, status)) << help;
     const Outcome v = run({"--version"});
     EXPECT_EQ(v.status, 0);
     EXPECT_TRUE(contains(v.out, "tarvo-config ")) << v.out;

@@ -1,5 +1,6 @@
 #include "tools/tarvo-config/TarvoConfig.h"
 
+#include "app/About.h"
 #include "platform/backplane/RackFile.h"
 #include "platform/files/File.h"
 #include "tools/tarvo-config/ConfigImage.h"
@@ -10,10 +11,6 @@
 
 #include <optional>
 #include <string>
-
-#ifndef TARVO_CONFIG_VERSION
-#define TARVO_CONFIG_VERSION "0"
-#endif
 
 namespace tarvo::cfgtool {
 
@@ -112,10 +109,15 @@ int runTarvoConfig(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App app{"Shows, compares, checks and converts Tarvo configuration files (the 7488-byte images "
                  "that Save Config writes: mcx4H_Config.ini, mcx4_Config.ini, mcx2_Config.ini).",
                  kProgramName};
-    app.set_version_flag("--version", std::string(kProgramName) + ' ' + TARVO_CONFIG_VERSION);
+    std::string version = app::about::versionText(kProgramName);
+    version.pop_back();  // CLI11 ends it with its own newline
+    app.set_version_flag("--version", version);
     app.require_subcommand(1, 1);
-    app.footer("Exit status: 0 done (diff: files equal; check: no problems), 1 diff: files differ, "
-               "check: problems found, 2 an error.\nRun 'tarvo-config COMMAND --help' for a command's options.");
+    app.footer("Exit status:\n"
+               "  0  done (diff: the files are equal; check: no problems)\n"
+               "  1  diff: the files differ; check: problems found\n"
+               "  2  an error (a usage mistake, a file that cannot be read or written)\n\n"
+               "Run 'tarvo-config COMMAND --help' for a command's options.");
 
     Options o;
     auto* show = app.add_subcommand("show", "Show every record in use, by slot, axis and field, with each "

@@ -1,0 +1,141 @@
+#include "app/About.h"
+
+#include "app/Version.h"
+
+#include <array>
+#include <cstdio>
+
+namespace tarvo::app::about {
+
+namespace {
+
+constexpr std::array kKeys{
+    Fact{"Esc", "stops every axis of every module"},
+    Fact{"Alt+letter", "presses the button whose caption has that letter underlined"},
+    Fact{"Enter", "presses the button that has the focus"},
+    Fact{"F1", "opens the help window"},
+};
+
+constexpr std::array kDialogs{
+    Fact{"Configuration", "the hardware options of each axis, sent to the module the moment they are "
+                          "chosen; saved to and loaded from one file per module family"},
+    Fact{"Basic Operation", "drives one axis at a time: fixed-distance, continuous and hand-wheel moves, "
+                            "stop, servo, home search; shows its positions, speed and input lamps"},
+    Fact{"Advanced Feature", "runs two- and three-axis lines, arcs and circles on a four-axis module and "
+                             "shows the positions of the axes involved"},
+};
+
+constexpr std::size_t kWidth = 79;
+constexpr std::size_t kColumn = 20;  // where a list entry's text begins
+
+// Appends `text` in lines of at most kWidth, the first after `first` (already `used` wide), the
+// others indented by `indent`.
+void wrap(std::string& out, std::string_view text, std::size_t used, std::size_t indent) {
+    std::size_t column = used;
+    bool lineStart = true;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (!lineStart && column + 1 + word.size() > kWidth) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+            lineStart = true;
+        }
+        if (!lineStart) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineStart = false;
+    }
+    out += '\n';
+}
+
+void list(std::string& out, std::span<const Fact> facts) {
+    for (const Fact& f : facts) {
+        std::string head = "  " + std::string(f.name);
+        head.append(head.size() + 2 <= kColumn ? kColumn - head.size() : 2, ' ');
+        out += head;
+        wrap(out, f.what, head.size(), kColumn);
+    }
+}
+
+// An argument as a message shows it: control bytes as \xNN, so that it cannot steer the terminal.
+std::string shown(std::string_view arg) {
+    std::string s;
+    for (const char ch : arg) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            s += hex;
+        } else {
+            s += ch;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+std::string_view version() { return TARVO_VERSION; }
+std::string_view documentationFolder() { return TARVO_DOC_DIR; }
+std::span<const Fact> keys() { return kKeys; }
+std::span<const Fact> workingDialogs() { return kDialogs; }
+
+std::string versionText(std::string_view program) {
+    std::string s(program);
+    s += ' ';
+    s += version();
+    s += '\n';
+    s += kCopyright;
+    s += '\n';
+    s += kLicence;
+    s += '\n';
+    s += kNoWarranty;
+    s += '\n';
+    return s;
+}
+
+std::string helpText() {
+    std::string s = "Usage: tarvo [OPTION]\n";
+    wrap(s,
+         "Configures and tests the MCX-2, MCX-4, MCX-4A, MCX-4F and MCX-4H pulse-train motion control "
+         "modules in slots 1 to 7 of a controller's backplane; this build runs them on a simulated "
+         "rack. It needs a display (without one: xvfb-run -a tarvo). Its documentation is in " +
+             std::string(documentationFolder()) + " (README.md, docs/).",
+         0, 0);
+    s += "\nWorking dialogs (the last two open once the settings are saved):\n";
+    list(s, workingDialogs());
+    s += "\nKeys:\n";
+    list(s, keys());
+    s += "\nOptions:\n";
+    list(s, std::array{Fact{"-h, --help", "show this help and exit"},
+                       Fact{"    --version", "show the version and exit"}});
+    return s;
+}
+
+CommandLine readCommandLine(int argc, const char* const* argv) {
+    bool help = false, showVersion = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--version") {
+            showVersion = true;
+        } else {
+            const bool option = arg.size() > 1 && arg[0] == '-';
+            return {Request::Refused, std::string("tarvo: ") +
+                                          (option ? "unknown option '" : "takes no arguments: '") +
+                                          shown(arg) + "'\nTry 'tarvo --help' for more information.\n"};
+        }
+    }
+    if (help) return {Request::Help, {}};
+    if (showVersion) return {Request::Version, {}};
+    return {};
+}
+
+} // namespace tarvo::app::about
