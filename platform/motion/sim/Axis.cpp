@@ -143,7 +143,7 @@ std::int32_t Axis::encoderPosition() const {
 std::int32_t Axis::currentSpeed() const {
     if (drive_ == Drive::Idle) return 0;
     if (drive_ == Drive::External) return static_cast<std::int32_t>(std::llround(std::min(speedNow_, 2.0e9)));
-    // The speed the pulses run at: the plans keep a move at SV or above themselves.
+    // The speed the pulses run at; the plans themselves hold a move at SV or above.
     return static_cast<std::int32_t>(std::llround(std::clamp(speedNow_, 1.0, 2.0e9)));
 }
 
