@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace tarvo::tools {
 namespace {
@@ -123,6 +125,42 @@ TEST(SimulationScenario, HomeSearchesRunOverVirtualTime) {
               "axis 4 1 lp=-5255 ep=-5255 speed=43000 busy=1 servo=1\n"
               "axis 4 1 lp=0 ep=0 speed=0 busy=0 servo=1\n"
               "axis 2 0 lp=0 ep=0 speed=0 busy=0 servo=1\n");
+}
+
+// The speeds of the "print axis" lines of a transcript, in order.
+std::vector<long> speedsOf(const std::string& out) {
+    std::vector<long> speeds;
+    for (std::size_t at = out.find(" speed="); at != std::string::npos; at = out.find(" speed=", at + 1))
+        speeds.push_back(std::stol(out.substr(at + 7)));
+    return speeds;
+}
+
+// A home search on the MCX-4F speeding up at its T-curve; the operator chooses S-Curve (K 500) and
+// presses Backward, which in the home mode loads V 20000, SV 20000 and the S-curve, and then Stop in
+// Advanced Feature: the axis slows down from the speed it had to SV and stops.
+TEST(SimulationScenario, StopDuringAHomeSearchAfterAnSCurveChosenSlowsTheAxisDown) {
+    std::string scenario = "rack 5=S\n" + std::string(kToBasicOperation) +
+                           "node basic 1005 \"MCX-4F in Slot:5\" \"Axis_X\"\n"
+                           "type basic OutputPulse \"200000\"\n"
+                           "click basic Forward\n"
+                           "wait 11000\n"
+                           "click basic Home\n"
+                           "click basic Stop\n"  // starts the search; what follows runs inside its wait
+                           "wait 150\n"
+                           "click basic SCurve\n"
+                           "node basic 1005 \"MCX-4F in Slot:5\" \"Axis_Y\"\n"
+                           "node basic 1005 \"MCX-4F in Slot:5\" \"Axis_X\"\n"
+                           "click basic Backward\n"
+                           "click main AdvancedFeature\n"
+                           "node advanced 1006 \"MCX-4F in Slot:5\"\n"
+                           "print axis 5 0\n"
+                           "click advanced Stop\n";
+    for (int i = 0; i < 20; ++i) scenario += "wait 1000\nprint axis 5 0\n";
+    const std::vector<long> speeds = speedsOf(run(scenario));
+    ASSERT_EQ(speeds.size(), 21u);
+    EXPECT_EQ(speeds.front(), 45000) << "accelerating at the stop";
+    for (std::size_t i = 1; i < speeds.size(); ++i) EXPECT_LE(speeds[i], speeds[i - 1]) << "print " << i;
+    EXPECT_EQ(speeds.back(), 0) << "at rest";
 }
 
 // A two-axis axis driven into its minus limit stands on the home dog: the lamps show the limit

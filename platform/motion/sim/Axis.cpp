@@ -143,9 +143,8 @@ std::int32_t Axis::encoderPosition() const {
 std::int32_t Axis::currentSpeed() const {
     if (drive_ == Drive::Idle) return 0;
     if (drive_ == Drive::External) return static_cast<std::int32_t>(std::llround(std::min(speedNow_, 2.0e9)));
-    double v = speedNow_;
-    if (mo_.kind != Kind::Search) v = std::max(v, rates().startSpeed);  // while busy, never below SV
-    return static_cast<std::int32_t>(std::llround(std::clamp(v, 1.0, 2.0e9)));
+    // The speed the pulses run at; the plans themselves hold a move at SV or above.
+    return static_cast<std::int32_t>(std::llround(std::clamp(speedNow_, 1.0, 2.0e9)));
 }
 
 bool Axis::actuatedAt(Input in, std::int64_t p) const {
@@ -249,9 +248,18 @@ Rates Axis::rates() const {
     return r;
 }
 
+Rates Axis::ratesOnTheFly(double drive) {
+    Rates r = rates();
+    r.driveSpeed = drive;
+    r.startSpeed = std::min(r.startSpeed, drive);
+    mo_.topSpeed = std::max(mo_.topSpeed, drive);
+    r.speedLimit = std::min(r.speedLimit, mo_.topSpeed);
+    return r;
+}
+
 // ---- motion ----------------------------------------------------------------------------------
 
-void Axis::start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses) {
+void Axis::start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses, double topSpeed) {
     const std::int64_t p = positionNow();
     drive_ = Drive::Move;
     mo_.t0 = now_;
@@ -261,6 +269,7 @@ void Axis::start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses) {
     setPlan(plan);
     mo_.maxPulses = maxPulses;
     mo_.kind = kind;
+    mo_.topSpeed = topSpeed;
     ++serial_;
     planNext();
 }
@@ -514,7 +523,7 @@ bool Axis::fixedTo(std::int64_t targetPos, Kind kind) {
                 finishMotion();
                 return true;
             }
-            setPlan(planFixed(rates(), k.v, k.a, static_cast<double>(remaining) - mo_.f0));
+            setPlan(planFixed(ratesOnTheFly(rates().driveSpeed), k.v, k.a, static_cast<double>(remaining) - mo_.f0));
             mo_.maxPulses = remaining;
             mo_.kind = kind;
             planNext();
@@ -533,7 +542,7 @@ bool Axis::fixedTo(std::int64_t targetPos, Kind kind) {
     }
     const Rates r = rates();
     const std::int64_t n = delta * dir;
-    start(kind, dir, planFixed(r, r.startSpeed, 0, static_cast<double>(n)), n);
+    start(kind, dir, planFixed(r, r.startSpeed, 0, static_cast<double>(n)), n, r.driveSpeed);
     return true;
 }
 
@@ -559,7 +568,7 @@ bool Axis::continuousMove(std::int64_t signedSpeed) {
         const double tau = (now_ - mo_.t0) / 1000;
         const Kinematics k = mo_.plan.at(tau);
         rebase(now_);
-        setPlan(planContinuous(rates(), k.v, k.a));
+        setPlan(planContinuous(ratesOnTheFly(rates().driveSpeed), k.v, k.a));
         mo_.maxPulses = kUnbounded;
         mo_.kind = Kind::Continuous;
         pendingTarget_.reset();
@@ -573,7 +582,7 @@ bool Axis::continuousMove(std::int64_t signedSpeed) {
     latched_ = 0;
     origin_ = positionNow();
     const Rates r = rates();
-    start(Kind::Continuous, dir, planContinuous(r, r.startSpeed, 0), kUnbounded);
+    start(Kind::Continuous, dir, planContinuous(r, r.startSpeed, 0), kUnbounded, r.driveSpeed);
     return true;
 }
 
@@ -584,13 +593,10 @@ void Axis::speedChanged() {
     if (tau >= mo_.plan.duration()) return;
     const Kinematics k = mo_.plan.at(tau);
     rebase(now_);
-    if (mo_.kind == Kind::Continuous) {
-        setPlan(planContinuous(rates(), k.v, k.a));
-    } else {
-        Rates r = rates();
-        if (mo_.kind == Kind::Search) r.driveSpeed = clampDrive(search_.fast);
-        setPlan(planFixed(r, k.v, k.a, static_cast<double>(mo_.maxPulses) - mo_.f0));
-    }
+    // The search's offset step keeps its own speed.
+    const Rates r = ratesOnTheFly(mo_.kind == Kind::Search ? clampDrive(search_.fast) : rates().driveSpeed);
+    if (mo_.kind == Kind::Continuous) setPlan(planContinuous(r, k.v, k.a));
+    else setPlan(planFixed(r, k.v, k.a, static_cast<double>(mo_.maxPulses) - mo_.f0));
     planNext();
 }
 
@@ -717,7 +723,8 @@ void Axis::searchNextStep() {
             Rates r = rates();
             r.driveSpeed = clampDrive(search_.fast);
             r.startSpeed = std::min(r.startSpeed, r.driveSpeed);
-            start(Kind::Search, dir, planFixed(r, r.startSpeed, 0, static_cast<double>(s_.homeOffset)), s_.homeOffset);
+            start(Kind::Search, dir, planFixed(r, r.startSpeed, 0, static_cast<double>(s_.homeOffset)), s_.homeOffset,
+                  r.driveSpeed);
             return;
         }
         searchPhase(search_.step == 0 ? Phase::FastApproach : Phase::SlowApproach);
@@ -742,9 +749,9 @@ void Axis::searchPhase(Phase ph) {
         Rates r = rates();
         r.driveSpeed = clampDrive(search_.fast);
         r.startSpeed = std::min(r.startSpeed, r.driveSpeed);
-        start(Kind::Search, dir, planContinuous(r, r.startSpeed, 0), kUnbounded);
+        start(Kind::Search, dir, planContinuous(r, r.startSpeed, 0), kUnbounded, r.driveSpeed);
     } else {
-        start(Kind::Search, dir, planConstant(clampDrive(search_.slow)), kUnbounded);
+        start(Kind::Search, dir, planConstant(clampDrive(search_.slow)), kUnbounded, clampDrive(search_.slow));
     }
 }
 

@@ -117,6 +117,7 @@ private:
         Plan plan;
         std::int64_t maxPulses = 0;  // the move ends after this many pulses
         Kind kind = Kind::Fixed;
+        double topSpeed = 0;  // the highest drive speed the move was given
     };
     struct Search {
         bool active = false;
@@ -137,6 +138,9 @@ private:
     };
 
     Rates rates() const;
+    // The rates of a plan made while the move runs, with drive speed `drive`: no change of
+    // acceleration carries the speed past the highest drive speed the move was given.
+    Rates ratesOnTheFly(double drive);
     double clampDrive(double v) const;
     Sample sample(double t) const;
     std::int64_t positionNow() const;
@@ -145,7 +149,7 @@ private:
     std::int64_t logicRaw() const;
     std::int64_t encoderSource() const;
 
-    void start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses);
+    void start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses, double topSpeed);
     void setPlan(const Plan& plan);
     void rebase(double t, std::int64_t minPulses = 0);
     void finishMotion();

@@ -30,7 +30,7 @@ double rampTime(const SideRates& s, double dv) {
 
 // Brings a running acceleration to zero before a new ramp, within the jerk (S-curve); a T-curve
 // changes its acceleration at once. Where the jerk would carry the speed past V from below, below
-// SV from above, or past the speed range (the jerk or the profile was changed on the fly), the
+// SV from above, or past the speed limit (the jerk or the profile was changed on the fly), the
 // acceleration ends more steeply, just reaching that bound. Returns the speed reached.
 double settle(Plan& p, const Rates& r, double v0, double a0) {
     if (!r.sCurve || a0 == 0) return v0;
@@ -47,6 +47,14 @@ double settle(Plan& p, const Rates& r, double v0, double a0) {
     const double v1 = v0 + a0 * std::fabs(a0) / (2 * jerk);
     p.push(t, v0, a0, a0 > 0 ? -jerk : jerk);
     return v1;
+}
+
+// A move runs at SV or above: below it (SV raised on the fly) the speed goes up to SV at once, as a
+// move starts there, and the running acceleration with it.
+void atLeastStartSpeed(const Rates& r, double& v0, double& a0) {
+    if (v0 >= r.startSpeed) return;
+    v0 = r.startSpeed;
+    a0 = 0;
 }
 
 } // namespace
@@ -157,7 +165,8 @@ Plan planFixed(const Rates& r, double v0, double a0, double distance) {
     Plan p;
     const double sv = r.startSpeed;
     const double vd = r.driveSpeed;
-    double v1 = std::max(settle(p, r, v0, a0), sv);
+    atLeastStartSpeed(r, v0, a0);
+    const double v1 = settle(p, r, v0, a0);
     const double main = std::max(0.0, distance - p.distance() - std::max(0.0, r.offsetPulses));
 
     auto both = [&](double vp) { return rampDistance(r, v1, vp, vp >= v1) + rampDistance(r, vp, sv, false); };
@@ -199,7 +208,8 @@ Plan planFixed(const Rates& r, double v0, double a0, double distance) {
 
 Plan planContinuous(const Rates& r, double v0, double a0) {
     Plan p;
-    const double v1 = std::max(settle(p, r, v0, a0), r.startSpeed);
+    atLeastStartSpeed(r, v0, a0);
+    const double v1 = settle(p, r, v0, a0);
     pushRamp(p, r, v1, r.driveSpeed, r.driveSpeed >= v1);
     p.push(kForever, r.driveSpeed, 0, 0);
     return p;
@@ -207,7 +217,9 @@ Plan planContinuous(const Rates& r, double v0, double a0) {
 
 Plan planStop(const Rates& r, double v0, double a0) {
     Plan p;
-    const double v1 = settle(p, r, v0, a0);
+    // A stop never raises the speed, whatever the jerk: a running acceleration ends at once; a
+    // running deceleration dies out at the jerk (not below SV) before the ramp down.
+    const double v1 = a0 > 0 ? v0 : settle(p, r, v0, a0);
     if (v1 > r.startSpeed) pushRamp(p, r, v1, r.startSpeed, false);
     return p;
 }

@@ -34,7 +34,9 @@ struct Rates {
     bool sCurve = false;
     double offsetPulses = 0; // AO: the last pulses of a fixed move run at the start speed
     bool trianglePrevention = false;
-    double speedLimit = kForever;  // the speed range: no change of acceleration carries the speed past it
+    // No change of acceleration carries the speed past this: the speed range, and on the fly the
+    // highest drive speed the running move was given.
+    double speedLimit = kForever;
 };
 
 // One segment: speed v0 + a0 t + j t^2 / 2 for 0 <= t < duration, starting at distance s0.
@@ -77,13 +79,14 @@ private:
 double rampDistance(const Rates& r, double v1, double v2, bool accelerating);
 void pushRamp(Plan& plan, const Rates& r, double v1, double v2, bool accelerating);
 
-// From speed v0 (acceleration a0): a fixed move of `distance` pulses. It accelerates towards V,
-// decelerates so as to reach the start speed with the offset pulses left, and runs on at the start
-// speed; the caller ends it when the distance is reached. Speeds are clamped by the caller.
+// From speed v0 (acceleration a0; below the start speed the speed goes up to it at once, as a move
+// starts there): a fixed move of `distance` pulses. It accelerates towards V, decelerates so as to
+// reach the start speed with the offset pulses left, and runs on at the start speed; the caller ends
+// it when the distance is reached. Speeds are clamped by the caller.
 Plan planFixed(const Rates& r, double v0, double a0, double distance);
-// From v0: towards V, then on at V for ever.
+// From v0 (below the start speed: from the start speed): towards V, then on at V for ever.
 Plan planContinuous(const Rates& r, double v0, double a0);
-// From v0: down to the start speed, then the plan ends.
+// From v0: down to the start speed, then the plan ends; the speed never rises on the way.
 Plan planStop(const Rates& r, double v0, double a0);
 // At constant speed v from the start, for ever.
 Plan planConstant(double v);
