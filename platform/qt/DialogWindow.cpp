@@ -3,6 +3,7 @@
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/ReportList.h"
+#include "platform/qt/ToolTips.h"
 #include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
@@ -159,6 +160,7 @@ void DialogWindow::build() {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         ui::Control& c = *controls[i];
         QWidget* w = createWidget(c);
+        installToolTip(c, w);
         const ui::ControlTemplate& row = c.row();
         const ui::DialogUnits u = dialog.units();
         int h = u.toPixelsY(row.h);
