@@ -1,6 +1,8 @@
 #include "platform/qt/ToolTips.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QStyle>
@@ -8,15 +10,60 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace tarvo::qt {
 
 namespace {
 
+// Breaks a text into lines no wider than `width` pixels, at blanks.
+QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QString line;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+// Shows a tooltip for the pointer at `pointer`, wrapped to a readable width. Qt puts a tooltip
+// 2 and 16 pixels right of and below the position it is given and, where it does not fit there,
+// moves it to the other side of the pointer after laying it out, which an X server without a
+// compositor can show as a black box: the position given is one where it fits.
+void showToolTip(QWidget* widget, QPoint pointer, const QString& text) {
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    const QScreen* screen = widget->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 600);
+    const QFontMetrics fm(QToolTip::font());
+    const QString lines = wrapped(text, fm, std::min(460, area.width() / 2));
+    constexpr int kRoom = 16;  // frame, margins and a little more
+    const QSize size = fm.size(0, lines) + QSize(kRoom, kRoom);
+    const QPoint offset(2, 16);
+    QPoint at = pointer;
+    if (at.x() + offset.x() + size.width() > area.right())
+        at.setX(std::max(area.left(), area.right() - offset.x() - size.width()));
+    if (at.y() + offset.y() + size.height() > area.bottom())
+        at.setY(pointer.y() - 8 - offset.y() - size.height());  // above the pointer
+    QToolTip::showText(at, lines, widget);
+}
+
 // Shows the tooltip `textAt` gives for a help event's position, or none.
-class CutTextToolTip final : public QObject {
+class ToolTipShower final : public QObject {
 public:
-    using TextAt = QString (*)(QObject* watched, QPoint at);
-    CutTextToolTip(QObject* watched, TextAt textAt) : QObject(watched), textAt_(textAt) {
+    using TextAt = QString (*)(QWidget* watched, QPoint at);
+    ToolTipShower(QWidget* watched, TextAt textAt) : QObject(watched), textAt_(textAt) {
         watched->installEventFilter(this);
     }
 
@@ -24,13 +71,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ToolTip) return false;
         auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = textAt_(watched, help->pos());
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            QToolTip::showText(help->globalPos(), text, qobject_cast<QWidget*>(watched));
-        }
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString text = textAt_(widget, help->pos());
+        if (text.isEmpty()) event->ignore();
+        showToolTip(widget, help->globalPos(), text);
         return true;
     }
 
@@ -82,18 +126,21 @@ void installToolTip(const ui::Control& control, QWidget* widget) {
     widget->setToolTip(QString::fromStdString(control.row().toolTip));
     switch (control.kind()) {
     case ui::ControlKind::ComboBox:
-        new CutTextToolTip(widget, [](QObject* watched, QPoint) {
-            return dropDownToolTip(*static_cast<QComboBox*>(watched));
+        new ToolTipShower(widget, [](QWidget* box, QPoint) {
+            return dropDownToolTip(*static_cast<QComboBox*>(box));
         });
         break;
     case ui::ControlKind::ListView:
         if (auto* view = qobject_cast<QTableView*>(widget))
-            new CutTextToolTip(view->viewport(), [](QObject* watched, QPoint at) {
-                auto* view = static_cast<QTableView*>(watched->parent());
+            new ToolTipShower(view->viewport(), [](QWidget* viewport, QPoint at) {
+                auto* view = static_cast<QTableView*>(viewport->parentWidget());
                 return cutRowToolTip(*view, view->indexAt(at).row());
             });
         break;
-    default: break;
+    default:
+        if (!widget->toolTip().isEmpty())
+            new ToolTipShower(widget, [](QWidget* w, QPoint) { return w->toolTip(); });
+        break;
     }
 }
 

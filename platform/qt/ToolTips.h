@@ -13,7 +13,8 @@ class QWidget;
 namespace tarvo::qt {
 
 // Gives the control's widget its tooltip, and a drop-down list or report list the whole text of
-// what it cuts, shown when the mouse rests over it.
+// what it cuts, shown when the mouse rests over it: wrapped to a readable width, beside the
+// pointer where it fits on the screen.
 void installToolTip(const ui::Control& control, QWidget* widget);
 
 // What a drop-down list's tooltip says now: its chosen entry when the list cuts it, then the

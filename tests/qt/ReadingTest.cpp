@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -134,6 +135,47 @@ TEST(Reading, TheStopButtonsNameTheEscKey) {
     }
 }
 
+TEST(Reading, ATooltipFitsTheScreenBesideThePointerWhereverThePointerIs) {
+    // Qt would move a tooltip that does not fit to the pointer's other side after laying it
+    // out (shown unpainted by some X servers); it is placed where it fits from the start.
+    ShownProbe probe(layout::basic_operation::dialogTemplate());
+    QWidget* stop = probe.window->widget(layout::basic_operation::kStop);
+    const QRect area = stop->screen()->availableGeometry();
+    const struct {
+        const char* name;
+        QPoint pointer;
+        bool above;
+    } cases[] = {
+        {"middle", area.center(), false},
+        {"right edge", QPoint(area.right() - 5, area.top() + 100), false},
+        {"bottom edge", QPoint(area.left() + 5, area.bottom() - 5), true},
+        {"bottom right", QPoint(area.right() - 5, area.bottom() - 5), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), c.pointer);
+        QApplication::sendEvent(stop, &help);
+        ASSERT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().simplified(), stop->toolTip());
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+        ASSERT_NE(tip, nullptr);
+        const QRect shown = tip->frameGeometry();
+        EXPECT_TRUE(area.contains(shown)) << shown.x() << ',' << shown.y();
+        EXPECT_FALSE(shown.contains(c.pointer));
+        // Not moved to the pointer's left: it reaches to the pointer or lies right of it.
+        EXPECT_GE(shown.right(), c.pointer.x());
+        if (c.above)
+            EXPECT_LT(shown.bottom(), c.pointer.y());
+        else
+            EXPECT_GT(shown.top(), c.pointer.y());
+        // Wrapped to lines of a readable width.
+        EXPECT_LE(shown.width(), std::max(480, area.width() / 2 + 20));
+    }
+}
+
 // ---- The command lists ----
 
 // A dialog with its command list set up as the program sets it up.
@@ -216,12 +258,12 @@ TEST(CommandListColumns, TheRunNumberAndCommandColumnsFitTheirContent) {
     EXPECT_GT(w.view->horizontalScrollBar()->maximum(), 0);
 }
 
-// The tooltip the view shows when the mouse rests over a row.
+// The tooltip shown when the mouse rests there, its lines joined again by blanks.
 QString hoverText(QWidget* widget, QPoint at) {
     QToolTip::hideText();
     QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &help);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
+    return QToolTip::isVisible() ? QToolTip::text().simplified() : QString();
 }
 
 TEST(CutRows, ARowTheListCutsShowsItsWholeTextAndAWholeRowNone) {
@@ -245,7 +287,7 @@ TEST(CutRows, ARowTheListCutsShowsItsWholeTextAndAWholeRowNone) {
         SCOPED_TRACE(c.row);
         EXPECT_EQ(cutRowToolTip(*w.view, c.row), c.tip);
         const QRect cell = w.view->visualRect(w.view->model()->index(c.row, 0));
-        EXPECT_EQ(hoverText(viewport, cell.center()), c.tip);
+        EXPECT_EQ(hoverText(viewport, cell.center()), c.tip.simplified());
     }
     // Scrolled to the end of the long row, its tag is out of sight: still cut.
     QApplication::processEvents();  // the view lays itself out
@@ -281,7 +323,7 @@ TEST(CutEntries, AChosenEntryTheListCutsComesFirstInItsTooltip) {
         const QString entry = QString::fromStdString(probe.dialog.control(c.id).items()[c.item]);
         const QString expected = c.cut ? entry.trimmed() + u'\n' + own : own;
         EXPECT_EQ(dropDownToolTip(*box), expected);
-        EXPECT_EQ(hoverText(box, box->rect().center()), expected);
+        EXPECT_EQ(hoverText(box, box->rect().center()), expected.simplified());
     }
 }
 
