@@ -1,5 +1,7 @@
 #include "resources/AdvancedFeatureLayout.h"
 
+#include "resources/ToolTips.h"
+
 namespace tarvo::layout::advanced_feature {
 
 using namespace ui;
@@ -143,7 +145,7 @@ DialogTemplate build() {
 } // namespace
 
 const DialogTemplate& dialogTemplate() {
-    static const DialogTemplate tpl = build();
+    static const DialogTemplate tpl = withToolTips(build());
     return tpl;
 }
 

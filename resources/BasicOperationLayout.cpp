@@ -1,5 +1,7 @@
 #include "resources/BasicOperationLayout.h"
 
+#include "resources/ToolTips.h"
+
 namespace tarvo::layout::basic_operation {
 
 using namespace ui;
@@ -168,7 +170,7 @@ DialogTemplate build() {
 } // namespace
 
 const DialogTemplate& dialogTemplate() {
-    static const DialogTemplate tpl = build();
+    static const DialogTemplate tpl = withToolTips(build());
     return tpl;
 }
 

@@ -1,5 +1,7 @@
 #include "resources/ConfigurationLayout.h"
 
+#include "resources/ToolTips.h"
+
 namespace tarvo::layout::configuration {
 
 using namespace ui;
@@ -86,7 +88,7 @@ DialogTemplate build() {
 } // namespace
 
 const DialogTemplate& dialogTemplate() {
-    static const DialogTemplate tpl = build();
+    static const DialogTemplate tpl = withToolTips(build());
     return tpl;
 }
 

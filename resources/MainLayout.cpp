@@ -1,5 +1,7 @@
 #include "resources/MainLayout.h"
 
+#include "resources/ToolTips.h"
+
 namespace tarvo::layout::main_window {
 
 using namespace ui;
@@ -29,7 +31,7 @@ DialogTemplate build() {
 } // namespace
 
 const DialogTemplate& dialogTemplate() {
-    static const DialogTemplate tpl = build();
+    static const DialogTemplate tpl = withToolTips(build());
     return tpl;
 }
 

@@ -100,6 +100,15 @@ std::string controlsMarkdown() {
                 << " | " << names << " | " << ui::kindName(row.kind) << " | " << captionOf(row)
                 << " | " << start << " |\n";
         }
+        out << "\nTooltips (the desktop shows them when the mouse rests on the control):\n\n"
+            << "| number | name | tooltip |\n"
+            << "|---|---|---|\n";
+        for (const ui::ControlTemplate& row : tpl.controls) {
+            if (row.toolTip.empty()) continue;
+            const auto names = controlNames(d.word, row.id);
+            out << "| " << row.id << " | " << (names.empty() ? "" : "`" + names.front() + "`")
+                << " | " << row.toolTip << " |\n";
+        }
     }
     return out.str();
 }

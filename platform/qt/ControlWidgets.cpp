@@ -25,6 +25,15 @@ void CaptionButton::paintEvent(QPaintEvent* e) {
     const QString caption = text();
     qsizetype blanks = 0;
     while (blanks < caption.size() && caption[blanks] == u' ') ++blanks;
+    if (caption.isEmpty() && !isEnabled()) {
+        // A blank, disabled button only fills a gap between buttons: drawn flat.
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.features |= QStyleOptionButton::Flat;
+        p.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
     if (blanks == 0 || blanks == caption.size()) {
         QPushButton::paintEvent(e);
         return;

@@ -15,7 +15,8 @@
 namespace tarvo::qt {
 
 // A push button whose caption may begin with blanks that leave room for a picture lying over
-// the button's left end: the rest of the caption is centred right of that room.
+// the button's left end: the rest of the caption is centred right of that room. A blank, disabled
+// button (one that fills a gap between others) is drawn flat.
 class CaptionButton : public QPushButton {
     Q_OBJECT
 public:

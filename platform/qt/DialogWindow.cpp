@@ -4,6 +4,7 @@
 #include "platform/qt/KeyShortcuts.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/ReportList.h"
+#include "platform/qt/ToolTips.h"
 #include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
@@ -161,6 +162,7 @@ void DialogWindow::build() {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         ui::Control& c = *controls[i];
         QWidget* w = createWidget(c);
+        installToolTip(c, w);
         const ui::ControlTemplate& row = c.row();
         const ui::DialogUnits u = dialog.units();
         int h = u.toPixelsY(row.h);

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace tarvo::qt {
 
 namespace {
@@ -117,6 +119,23 @@ ReportList::ReportList(const ui::Control& control, bool showSelectionAlways, QWi
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     setIconSize(QSize(16, 16));
+    // Each added or changed row is measured on its own: the cost does not grow with the list.
+    connect(&model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                fittedRows_ += last - first + 1;
+                fitRows(first, last);
+            });
+    connect(&model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { fitRows(from.row(), to.row()); });
+    // Rows that reached the view without being measured (the list filled before the window was
+    // built): measured once, all of them. Rows are never removed, so the widths stay valid.
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (fittedRows_ == model_.rowCount() &&
+            contentWidths_.size() == model_.control().columns().size())
+            return;
+        fittedRows_ = model_.rowCount();
+        fitRows(0, fittedRows_ - 1);
+    });
 }
 
 void ReportList::showAll() {
@@ -124,7 +143,33 @@ void ReportList::showAll() {
     setIconSize(QSize(c.smallImages().size, c.smallImages().size));
     model_.resetAll();
     const auto& columns = c.columns();
-    for (std::size_t i = 0; i < columns.size(); ++i) setColumnWidth(static_cast<int>(i), columns[i].width);
+    contentWidths_.resize(columns.size(), 0);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int column = static_cast<int>(i);
+        contentWidths_[i] = std::max(contentWidths_[i], horizontalHeader()->sectionSizeHint(column));
+        setColumnWidth(column, std::max(columns[i].width, contentWidths_[i]));
+    }
+}
+
+int ReportList::contentWidth(int column) const {
+    return column >= 0 && column < static_cast<int>(contentWidths_.size())
+               ? contentWidths_[static_cast<std::size_t>(column)]
+               : 0;
+}
+
+void ReportList::fitRows(int first, int last) {
+    const std::size_t columns = model_.control().columns().size();
+    if (contentWidths_.size() < columns) contentWidths_.resize(columns, 0);
+    for (std::size_t c = 0; c < columns; ++c) {
+        const int column = static_cast<int>(c);
+        int need = contentWidths_[c];
+        for (int r = std::max(0, first); r <= last; ++r)
+            need = std::max(need, sizeHintForIndex(model_.index(r, column)).width());
+        if (need == contentWidths_[c]) continue;
+        contentWidths_[c] = need;
+        // Only widens: a column the operator made narrower stays so until a wider cell comes.
+        if (columnWidth(column) < need) setColumnWidth(column, need);
+    }
 }
 
 QString ReportList::cellText(int row, int column) const {

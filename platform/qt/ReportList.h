@@ -4,11 +4,15 @@
 // that one row, so adding a row costs the same with 100,000 rows in the list as with 10, and only
 // the visible rows are drawn. The rows' selected state is the control's; the operator's own
 // selection by mouse is shown beside it. Either shows only while the list has the focus, unless
-// the list always shows its selection.
+// the list always shows its selection. Each column is at least the width the control gives it and
+// widens to fit its header and its cells, so that a tag such as "Fun 2848" with its image is never
+// cut; a row still cut by the edge of the view shows its whole text as its tooltip.
 #include "platform/ui/Control.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
+
+#include <vector>
 
 namespace tarvo::qt {
 
@@ -49,14 +53,21 @@ public:
     bool selectionShown() const { return showSelectionAlways_ || hasFocus(); }
     // Shows the control's rows again from scratch: columns, their widths, images, every row.
     void showAll();
+    // The width a column needs for its header and every cell measured so far, in pixels.
+    int contentWidth(int column) const;
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // Measures the cells of these rows and widens the columns that they do not fit.
+    void fitRows(int first, int last);
+
     ReportModel model_;
     bool showSelectionAlways_;
+    std::vector<int> contentWidths_;  // by column
+    int fittedRows_ = 0;              // rows measured into contentWidths_
 };
 
 } // namespace tarvo::qt

@@ -56,6 +56,7 @@ struct ControlTemplate {
     std::uint32_t styles = style::None;
     int image = kNoImage;             // picture or icon resource number
     std::vector<std::string> items;   // drop-down list items, in order
+    std::string toolTip;              // one sentence saying what the control is; empty: none
 };
 
 struct DialogFont {

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace tarvo::qt::test {
@@ -197,8 +198,10 @@ const ProgrammaticCase kProgrammatic[] = {
          auto* list = as<ReportList>(win, kList);
          EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), "Type");
          EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), "Command");
-         EXPECT_EQ(list->columnWidth(0), 50);
-         EXPECT_EQ(list->columnWidth(1), 200);
+         // At least the control's widths, widened to the tag with its image.
+         EXPECT_GT(list->contentWidth(0), 50);
+         EXPECT_EQ(list->columnWidth(0), list->contentWidth(0));
+         EXPECT_EQ(list->columnWidth(1), std::max(200, list->contentWidth(1)));
          ASSERT_EQ(list->model()->rowCount(), 4);
          const char* tags[] = {"Fun 2", "Fun 1", "Fun 0", " 0"};
          for (int i = 0; i < 4; ++i) EXPECT_EQ(list->cellText(i, 0), tags[i]);

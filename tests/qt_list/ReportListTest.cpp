@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QSignalSpy>
 
 namespace tarvo::qt::test {
@@ -88,8 +90,8 @@ TEST(ReportList, ColumnsAndImagesShowAgainWholly) {
     list.setRowText(at, 1, "text");
     EXPECT_TRUE(s.view()->rowIcon(0));
     EXPECT_FALSE(s.view()->rowIcon(1));
-    EXPECT_EQ(s.view()->columnWidth(0), list.columns()[0].width);
-    EXPECT_EQ(s.view()->columnWidth(1), list.columns()[1].width);
+    for (int c : {0, 1})
+        EXPECT_EQ(s.view()->columnWidth(c), std::max(list.columns()[c].width, s.view()->contentWidth(c)));
     list.insertColumn(2, "More", 40);
     EXPECT_EQ(s.view()->model()->columnCount(), 3);
     EXPECT_EQ(s.shown(), (std::vector<std::string>{"Fun 0|text", " 0|*"}));
