@@ -2,6 +2,12 @@
 //  - Readout: one GET_LP, GET_EP or GET_CV while the clock moves on 1 ms per read, during a move
 //    of 10 pulses (over after a few reads) and during one of 2^31 - 1 pulses (running throughout):
 //    the cost must not grow with the move;
+//  - PathReadout: the same reads of the first axis of a line over two or three axes, an arc or a
+//    circle, running throughout: the cost must stay near that of a single-axis read;
+//  - HomeSearchEveryPulseIndex: a home search whose index step meets a Z pulse on every position
+//    at 2,000,000 pps, polled as the Basic Operation dialog does (end test every millisecond) or
+//    read every 50 ms; sim_s_per_s is the CPU time per simulated second. AutoHomeEveryPulseIndex:
+//    one AUTO_HOME call of that search, which runs to its one-minute limit;
 //  - PollFullRack: what the dialogs' 50 ms timers ask of a full rack (seven four-axis modules,
 //    every axis moving): positions, speed, input word and error code of every axis; the counter
 //    core_share is the CPU time of one round over its 50 ms period.
@@ -59,6 +65,101 @@ void Readout(benchmark::State& state) {
     state.SetLabel(pulses == 10 ? "10 pulses" : "2^31-1 pulses");
 }
 BENCHMARK(Readout)->ArgsProduct({{10, 2147483647}, {0, 1, 2}})->ArgNames({"pulses", "op"});
+
+// Paths long and slow enough to run throughout the benchmark (1 ms of the clock per read).
+void PathReadout(benchmark::State& state) {
+    const Op ops[] = {Op::GET_LP, Op::GET_EP, Op::GET_CV};
+    const Op op = ops[state.range(1)];
+    Rig rig;
+    rig.card(Family::mcx4MF, 3);
+    const Family f = Family::mcx4MF;
+    rig.run(f, Op::AXIS_ASSIGN, {3, 1, 2, 4});
+    rig.run(f, Op::SET_VSV, {3, 100});
+    rig.run(f, Op::SET_VV, {3, 1000});
+    rig.run(f, Op::SET_VA, {3, 10000});
+    rig.run(f, Op::SET_VD, {3, 10000});
+    switch (state.range(0)) {
+    case 0:
+        rig.run(f, Op::VECTOR_SPEED, {3, 1});
+        rig.run(f, Op::LINE_2D, {3, 2'000'000'000, 1'234'567'891});
+        state.SetLabel("line 2D");
+        break;
+    case 1:
+        rig.run(f, Op::VECTOR_SPEED, {3, 8});
+        rig.run(f, Op::LINE_3D, {3, 2'000'000'000, -1'234'567'891, 987'654'321});
+        state.SetLabel("line 3D");
+        break;
+    case 2:
+        rig.run(f, Op::VECTOR_SPEED, {3, 5});
+        rig.run(f, Op::ARC_CCW, {3, 300'000'000, 400'000'000, 600'000'000, 0});
+        state.SetLabel("arc");
+        break;
+    default:
+        rig.run(f, Op::VECTOR_SPEED, {3, 6});
+        rig.run(f, Op::CIRCLE_CW, {3, -300'000'000, 400'000'000});
+        state.SetLabel("circle");
+        break;
+    }
+    std::int64_t t = 0;
+    for (auto _ : state) {
+        rig.clock.advanceTo(++t);
+        benchmark::DoNotOptimize(rig.run(f, op, {3, 1}));
+    }
+    if (!(rig.run(f, Op::GET_DI_ALL, {3, 1}) & 1)) state.SkipWithError("the path ended during the benchmark");
+}
+BENCHMARK(PathReadout)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->ArgNames({"path", "op"});
+
+// The index step starts on a Z pulse and has to leave it first; with a Z pulse on every position
+// it never does, and the search runs on at the home speed.
+void everyPulseIndex(Rig& rig, Family f) {
+    rig.run(f, Op::REGISTRATION, {3, 3});
+    rig.run(f, Op::RESET_CARD, {3});
+    motion::sim::AxisSensors sensors;
+    sensors.limitPlus = {};
+    sensors.limitMinus = {};
+    sensors.indexPeriod = 1;
+    rig.sim.setSensors(3, 0, sensors);
+    rig.run(f, Op::SET_MAX_V, {3, 1, 2'000'000});
+}
+
+void HomeSearchEveryPulseIndex(benchmark::State& state) {
+    const std::int64_t readMs = state.range(0);
+    Rig rig;
+    const Family f = Family::mcx4MF;
+    everyPulseIndex(rig, f);
+    rig.run(f, Op::NORMAL_SPEED, {3, 1, 0});
+    rig.run(f, Op::SET_V, {3, 1, 50'000});
+    rig.run(f, Op::SET_A, {3, 1, 100'000});
+    rig.run(f, Op::SET_HV, {3, 1, 2'000'000});
+    rig.run(f, Op::SET_HOME_MODE, {3, 1, 0, 2, 2, 0, 120'000});
+    rig.run(f, Op::HOME_START, {3, 1});
+    std::int64_t t = 0;
+    for (auto _ : state) {
+        t += readMs;
+        rig.clock.advanceTo(t);
+        benchmark::DoNotOptimize(rig.run(f, Op::HOME_WAIT, {3, 1}));
+        benchmark::DoNotOptimize(rig.run(f, Op::GET_LP, {3, 1}));
+    }
+    if (rig.run(f, Op::GET_CV, {3, 1}) != 2'000'000) state.SkipWithError("the search is not running at the home speed");
+    // CPU time per simulated second: iterations cover readMs each.
+    state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(readMs) / 1000.0,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(HomeSearchEveryPulseIndex)->Arg(1)->Arg(50)->ArgName("read_ms");
+
+void AutoHomeEveryPulseIndex(benchmark::State& state) {
+    for (auto _ : state) {
+        Rig rig;
+        const Family f = Family::mcx2MF;
+        everyPulseIndex(rig, f);
+        rig.run(f, Op::SET_A, {3, 1, 100'000});
+        rig.run(f, Op::SET_SV, {3, 1, 1000});
+        benchmark::DoNotOptimize(rig.run(f, Op::AUTO_HOME, {3, 1, 0, 2, 2, 0, 120'000, 50'000, 2'000'000, 6000}));
+    }
+    state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 60.0,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(AutoHomeEveryPulseIndex);
 
 void PollFullRack(benchmark::State& state) {
     Rig rig;

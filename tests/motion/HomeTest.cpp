@@ -188,6 +188,72 @@ TEST(FourAxisHomeEnd, ASearchThatMeetsALimitEndsThereWithAnError) {
     EXPECT_EQ(f.error(fam, kCard, X), err::kLimitPlus | err::kHomeSearch);
 }
 
+// A Z pulse on every position (rack file index=1): with the Z logic as wired Z is active wherever
+// the axis stands, so the index step's escape never leaves it; with the logic inverted Z is never
+// active, so the approach never finds it. Either way the search runs on at HV, pulse for pulse,
+// until a limit switch ends it with the error code.
+TEST(FourAxisHomeEnd, AZPulseOnEveryPositionIsNeverLeftNorFound) {
+    struct Case {
+        const char* name;
+        int zLogic;     // SET_ENCODER's Z logic: 0 as wired, 1 inverted
+        int code;       // index step: 1 +, 2 -
+        int runsToward; // +1 / -1: where the search goes
+    };
+    const Case cases[] = {
+        {"escape from a Z that is always active, step -", 0, 2, +1},
+        {"escape from a Z that is always active, step +", 0, 1, -1},
+        {"approach to a Z that is never active, step -", 1, 2, -1},
+        {"approach to a Z that is never active, step +", 1, 1, +1},
+    };
+    for (const Case& tc : cases) {
+        for (const Family fam : {Family::mcx4MF, Family::mcx4H}) {
+            SCOPED_TRACE(std::string(tc.name) + " " + familyPrefix(fam));
+            SimFixture f;
+            AxisSensors sensors;
+            sensors.indexPeriod = 1;
+            sensors.limitPlus = SensorSpan::from(3'000'000);
+            sensors.limitMinus = SensorSpan::upTo(-3'000'000);
+            f.sim.setSensors(kCard, 0, sensors);
+            f.registerCard(fam, kCard);
+            const Op waitOp = fam == Family::mcx4MF ? Op::HOME_WAIT : Op::STOP_WAIT;
+            f.run(fam, Op::SET_ENCODER, {kCard, X, 0, 0, tc.zLogic});
+            f.run(fam, Op::SET_MAX_V, {kCard, X, 2'000'000});
+            f.run(fam, Op::SET_HV, {kCard, X, 2'000'000});
+            f.run(fam, Op::SET_HOME_MODE, {kCard, X, 0, 0, tc.code, 0, 120000});
+            ASSERT_EQ(f.run(fam, Op::HOME_START, {kCard, X}), 1);
+            for (const std::int64_t ms : {1, 7, 250, 1000}) {
+                f.at(ms);
+                EXPECT_EQ(f.lp(fam, kCard, X), tc.runsToward * 2000 * ms) << ms << " ms";
+                EXPECT_EQ(f.run(fam, Op::GET_CV, {kCard, X}), 2'000'000);
+                EXPECT_EQ(f.run(fam, waitOp, {kCard, X}) & 0xFF, 0);
+            }
+            f.at(60'000);  // 3,000,000 pulses out: the limit switch
+            EXPECT_NE(f.run(fam, waitOp, {kCard, X}) & 0xFF, 0);
+            EXPECT_EQ(f.lp(fam, kCard, X), tc.runsToward * 3'000'000);
+            EXPECT_EQ(f.error(fam, kCard, X),
+                      (tc.runsToward > 0 ? err::kLimitPlus : err::kLimitMinus) | err::kHomeSearch);
+        }
+    }
+}
+
+TEST(TwoAxisHome, AutoHomeOnAZPulseOnEveryPositionRunsToItsTimeLimit) {
+    const Family fam = Family::mcx2MF;
+    SimFixture f;
+    AxisSensors sensors;
+    sensors.indexPeriod = 1;
+    sensors.limitPlus = SensorSpan::from(3'000'000);
+    f.sim.setSensors(kCard, 0, sensors);
+    f.registerCard(fam, kCard);
+    f.run(fam, Op::SET_MAX_V, {kCard, X, 2'000'000});
+    f.run(fam, Op::SET_A, {kCard, X, 100000});
+    f.run(fam, Op::SET_SV, {kCard, X, 1000});
+    EXPECT_EQ(f.run(fam, Op::AUTO_HOME, {kCard, X, 0, 0, 2, 0, 120000, 50000, 2000000, 100}), 0);  // 1 s limit
+    EXPECT_EQ(f.clock.nowMs(), 1000);
+    EXPECT_EQ(f.lp(fam, kCard, X), 2000000);  // a second of the escape at HV
+    EXPECT_EQ(f.di(fam, kCard, X) & di2::kDrive, 0);
+    EXPECT_EQ(f.error(fam, kCard, X), err::kHomeSearch);
+}
+
 TEST(FourAxisHomeEnd, StopSlowlyEndsASearchAndResetCardToo) {
     for (Op end : {Op::STOP_SLOWLY, Op::RESET_CARD}) {
         SCOPED_TRACE(opName(end));

@@ -1,5 +1,6 @@
-// Interpolation of the simulated four-axis modules: lines and circles within half a pulse of the
-// ideal path at every millisecond, exact ends, vector speed along the path, stops.
+// Interpolation of the simulated four-axis modules at every millisecond: on a line each axis within
+// half a pulse of the ideal line at the leading axis's position, on a circle every point within half
+// a pulse of the circle; exact ends, vector speed along the path, stops.
 #include "tests/motion/SimFixture.h"
 
 #include <gtest/gtest.h>

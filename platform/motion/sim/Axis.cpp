@@ -60,6 +60,16 @@ void Axis::reset(double nowMs) {
 
 void Axis::advance(double t) {
     if (t < now_) t = now_;
+    if (pendingForces_.empty() && nextAt_ > t) {  // nothing due: the common case of a read
+        now_ = t;
+        if (drive_ == Drive::Idle) speedNow_ = 0;
+        else if (drive_ == Drive::Move) {
+            const Sample smp = sample(now_);
+            speedNow_ = smp.v;
+            cache_ = {now_, serial_, smp.pulses};
+        }
+        return;
+    }
     int sameInstant = 0;
     double lastAt = -1;
     for (;;) {
@@ -87,6 +97,7 @@ void Axis::advance(double t) {
             const PendingForce f = pendingForces_[forceIx];
             pendingForces_.erase(pendingForces_.begin() + static_cast<std::ptrdiff_t>(forceIx));
             machine_.forced[static_cast<std::size_t>(f.input)] = f.on;
+            ++inputSerial_;
             handle(Event::Forced);
         } else {
             handle(next_);
@@ -363,6 +374,7 @@ std::int64_t Axis::pulsesUntil(Input in, bool wantActive) const {
         if (want) {
             q = d > 0 ? q1 + floorMod(sn.indexAt - q1, P) : q1 - floorMod(q1 - sn.indexAt, P);
         } else {
+            if (P == 1) return -1;  // a Z pulse on every position: the axis never leaves it
             q = sn.indexContains(q1) ? q1 + d : q1;
         }
     } else {
@@ -665,6 +677,7 @@ void Axis::force(Input input, bool on) {
         return;
     }
     machine_.forced[static_cast<std::size_t>(input)] = on;
+    ++inputSerial_;
     handle(Event::Forced);
 }
 

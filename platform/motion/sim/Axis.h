@@ -84,6 +84,8 @@ public:
     void turnWheel(std::int64_t detents);
     // The operator actuates or releases an input; takes effect after the input filter's delay.
     void force(Input input, bool on);
+    // Counts the forced inputs that took effect (at once or after the filter's delay).
+    std::uint64_t inputSerial() const { return inputSerial_; }
 
     // Interpolation drives the axis from outside: the module sets the position as it goes.
     void beginExternal();
@@ -180,6 +182,7 @@ private:
     Event next_ = Event::None;
     std::int64_t nextPulses_ = -1;  // pulses at which a signal event happens
     std::vector<PendingForce> pendingForces_;
+    std::uint64_t inputSerial_ = 0;
     std::uint16_t latched_ = 0;
     bool servoOn_ = true;
     std::int64_t lpOffset_ = 0;  // logic position = machine position + offset (before the ring)

@@ -8,7 +8,21 @@ namespace tarvo::motion::sim {
 
 namespace {
 constexpr double kEps = 1e-6;
-std::int64_t roundHalfAway(double x) { return static_cast<std::int64_t>(std::llround(x)); }
+constexpr double kExactInt = 4503599627370496.0;  // 2^52: from here on every double is whole
+
+// std::llround and std::floor for the path's coordinates, without a library call on every read:
+// below 2^52 the truncation and the fraction left are exact, so the results are the same.
+std::int64_t roundHalfAway(double x) {
+    if (!(std::fabs(x) < kExactInt)) return static_cast<std::int64_t>(std::llround(x));
+    const auto i = static_cast<std::int64_t>(x);
+    const double f = x - static_cast<double>(i);
+    return f >= 0.5 ? i + 1 : f <= -0.5 ? i - 1 : i;
+}
+std::int64_t floorToInt(double x) {
+    if (!(std::fabs(x) < kExactInt)) return static_cast<std::int64_t>(std::floor(x));
+    const auto i = static_cast<std::int64_t>(x);
+    return static_cast<double>(i) > x ? i - 1 : i;
+}
 } // namespace
 
 Rates VectorSettings::rates(std::int64_t speedRange) const {
@@ -46,9 +60,11 @@ void Interpolation::startLine(const Rates& r, const std::array<int, 3>& axes, in
         if (std::llabs(delta[static_cast<std::size_t>(k)]) > std::llabs(delta[static_cast<std::size_t>(major_)])) major_ = k;
     }
     length_ = std::sqrt(sq);
+    lineTangent_ = unitTangent(0);
     t0_ = t;
     sBase_ = 0;
     plan_ = planFixed(r, r.startSpeed, 0, length_);
+    planned();
     if (length_ == 0) active_ = false;
 }
 
@@ -88,21 +104,32 @@ bool Interpolation::startArc(const Rates& r, const std::array<int, 3>& axes, con
     t0_ = t;
     sBase_ = 0;
     plan_ = planFixed(r, r.startSpeed, 0, length_);
+    planned();
     return true;
 }
 
-double Interpolation::endTime() const {
+// Both are found by bisection of the profile; every read needs them, so they are found once a plan.
+void Interpolation::planned() {
     const double need = length_ - sBase_ - kEps;
     const double byLength = need <= 0 ? 0 : plan_.timeAt(need);
-    return t0_ + 1000 * std::min(byLength, plan_.duration());
+    end_ = t0_ + 1000 * std::min(byLength, plan_.duration());
+    coversLength_ = plan_.timeAt(need) <= plan_.duration();
+    ++serial_;
 }
 
 double Interpolation::distanceAt(double t) const {
-    const double end = endTime();
-    const double tt = std::min(t, end);
+    const double tt = std::min(t, end_);
     const double s = sBase_ + plan_.at((tt - t0_) / 1000).s;
-    if (t >= end && plan_.timeAt(length_ - sBase_ - kEps) <= plan_.duration()) return length_;
+    if (t >= end_ && coversLength_) return length_;
     return std::min(s, length_);
+}
+
+double Interpolation::ideal(int k, double s) const {
+    const std::size_t i = static_cast<std::size_t>(k);
+    if (!arc_) return static_cast<double>(start_[i]) + s / length_ * static_cast<double>(delta_[i]);
+    const double phi = phi0_ + (sweep_ > 0 ? 1 : -1) * s / radius_;
+    const double c = static_cast<double>(k == 0 ? cx_ : cy_);
+    return static_cast<double>(start_[i]) + c + radius_ * (k == 0 ? std::cos(phi) : std::sin(phi));
 }
 
 std::array<std::int64_t, 3> Interpolation::at(double s) const {
@@ -114,7 +141,7 @@ std::array<std::int64_t, 3> Interpolation::at(double s) const {
     if (!arc_) {
         const std::int64_t dm = delta_[static_cast<std::size_t>(major_)];
         const std::int64_t am = std::llabs(dm);
-        std::int64_t n = static_cast<std::int64_t>(std::floor(s / length_ * static_cast<double>(am) + kEps));
+        std::int64_t n = floorToInt(s / length_ * static_cast<double>(am) + kEps);
         n = std::clamp<std::int64_t>(n, 0, am);
         for (int k = 0; k < count_; ++k) {
             const std::int64_t dk = delta_[static_cast<std::size_t>(k)];
@@ -134,7 +161,11 @@ std::array<std::int64_t, 3> Interpolation::at(double s) const {
 // The whole-pulse point of the circle at angle phi, relative to the centre: the faster-moving
 // axis takes the nearest whole pulse, the other the whole pulse nearest to the circle there.
 std::array<std::int64_t, 2> Interpolation::circlePoint(double phi) const {
-    const double x = radius_ * std::cos(phi), y = radius_ * std::sin(phi);
+    return circlePoint(std::cos(phi), std::sin(phi));
+}
+
+std::array<std::int64_t, 2> Interpolation::circlePoint(double cosPhi, double sinPhi) const {
+    const double x = radius_ * cosPhi, y = radius_ * sinPhi;
     const double r2 = radius_ * radius_;
     std::int64_t xq, yq;
     if (std::fabs(y) >= std::fabs(x)) {
@@ -150,6 +181,41 @@ std::array<std::int64_t, 2> Interpolation::circlePoint(double phi) const {
 }
 
 std::array<std::int64_t, 3> Interpolation::positions(double t) const { return at(distanceAt(t)); }
+
+// The same values as positions(t), direction(k, t), speed(t) and axisSpeed(k, t), by the same
+// expressions, with the profile read once and an arc's angle turned into sine and cosine once.
+Interpolation::Sample Interpolation::sample(double t) const {
+    Sample out;
+    const double tt = std::min(t, end_);
+    const Kinematics kin = plan_.at((tt - t0_) / 1000);
+    const double s = t >= end_ && coversLength_ ? length_ : std::min(sBase_ + kin.s, length_);
+    out.speed = t >= end_ ? 0 : kin.v;
+    std::array<double, 3> u{};
+    if (!arc_) {
+        out.positions = at(s);
+        u = lineTangent_;
+    } else {
+        const double sg = sweep_ > 0 ? 1 : -1;
+        const double phi = phi0_ + sg * s / radius_;
+        const double c = std::cos(phi), sn = std::sin(phi);
+        out.positions = start_;
+        if (s >= length_ - kEps) {
+            out.positions[0] += delta_[0];
+            out.positions[1] += delta_[1];
+        } else {
+            const auto q = circlePoint(c, sn);
+            out.positions[0] = start_[0] + cx_ + q[0];
+            out.positions[1] = start_[1] + cy_ + q[1];
+        }
+        u[0] = -sg * sn;
+        u[1] = sg * c;
+    }
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count_); ++k) {
+        out.directions[k] = u[k] > 1e-12 ? 1 : u[k] < -1e-12 ? -1 : 0;
+        out.axisSpeeds[k] = std::fabs(u[k]) * out.speed;
+    }
+    return out;
+}
 
 double Interpolation::speed(double t) const {
     if (t >= endTime()) return 0;
@@ -206,6 +272,7 @@ void Interpolation::stop(const Rates& r, double t) {
     t0_ = t;
     plan_ = planStop(r, k.v, k.a);
     stopping_ = true;
+    planned();
 }
 
 } // namespace tarvo::motion::sim

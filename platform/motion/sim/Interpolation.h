@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace tarvo::motion::sim {
@@ -20,7 +21,18 @@ struct VectorSettings : SpeedSettings {
 
 class Interpolation {
 public:
+    // The path at one time before its end, as positions(), direction(), speed() and axisSpeed()
+    // give it, from one reading of the profile and of the path's angle.
+    struct Sample {
+        std::array<std::int64_t, 3> positions{};
+        std::array<int, 3> directions{};
+        std::array<double, 3> axisSpeeds{};  // speed of each axis along its own direction
+        double speed = 0;                    // along the path
+    };
+
     bool active() const { return active_; }
+    // Changes whenever the path or its profile is planned anew (start, stop).
+    std::uint64_t serial() const { return serial_; }
     int count() const { return count_; }
     int axis(int k) const { return axes_[static_cast<std::size_t>(k)]; }
 
@@ -33,9 +45,10 @@ public:
     bool startArc(const Rates& r, const std::array<int, 3>& axes, const std::array<std::int64_t, 3>& start,
                   std::int64_t cx, std::int64_t cy, std::int64_t ex, std::int64_t ey, bool ccw, bool full, double t);
 
-    double endTime() const;  // ms
+    double endTime() const { return end_; }  // ms
     // Whole-pulse positions of the axes at time t (the end point once the path is done).
     std::array<std::int64_t, 3> positions(double t) const;
+    Sample sample(double t) const;
     double speed(double t) const;
     // Speed of axis k along its own direction, and that direction (+1, -1, 0) at time t.
     double axisSpeed(int k, double t) const;
@@ -74,12 +87,59 @@ public:
         }
         return kForever;
     }
+    // A time before which firstBlocked, asked from `from` or any later time with the stop signals
+    // as they are now, cannot find the path blocked: the first distance at which an axis's ideal
+    // coordinate comes within kSlack pulses of a position where a stop signal holds it, mapped to
+    // time. Whole pulses stay within 1.5 pulses of the ideal path on every axis (lines: the leading
+    // axis truncates, the others round a truncated share; arcs: one axis rounds, the other rounds
+    // the circle there), so no whole-pulse position reaches such a place before it. Found once;
+    // reads until then need not search the path for stop signals.
+    template <class FirstBlocked>
+    double clearUntil(double from, FirstBlocked firstBlockedFrom) const {
+        if (!active_) return kForever;
+        const double sEnd = distanceAt(end_);
+        for (double a = distanceAt(from); a < sEnd;) {
+            const double b = std::min(sEnd, pieceEnd(a));
+            const auto dirs = directionsAt((a + b) / 2);
+            double hit = kForever;
+            for (int k = 0; k < count_; ++k) {
+                const int d0 = dirs[static_cast<std::size_t>(k)];
+                for (const int d : {d0 == 0 ? -1 : d0, d0 == 0 ? 1 : d0}) {
+                    const double ia = ideal(k, a), ib = ideal(k, b);
+                    const double slack = static_cast<double>(kSlack);
+                    const std::int64_t probe = d > 0 ? static_cast<std::int64_t>(std::floor(ia)) - kSlack
+                                                     : static_cast<std::int64_t>(std::ceil(ia)) + kSlack;
+                    const auto q = firstBlockedFrom(k, probe, d);
+                    if (!q) continue;
+                    const double reach = static_cast<double>(*q) - d * slack;
+                    if ((ib - reach) * d < 0) continue;  // not within reach on this piece
+                    double lo = a, hi = b;  // the ideal coordinate moves one way on a piece
+                    if ((ia - reach) * d >= 0) hi = lo;
+                    for (int n = 0; n < 200 && hi - lo > 1e-7; ++n) {
+                        const double mid = (lo + hi) / 2;
+                        ((ideal(k, mid) - reach) * d >= 0 ? hi : lo) = mid;
+                    }
+                    hit = std::min(hit, lo);
+                }
+            }
+            if (hit != kForever) {
+                const double need = hit - sBase_ - 1e-3;
+                return need <= 0 ? t0_ : t0_ + 1000 * plan_.timeAt(need);
+            }
+            a = b;
+        }
+        return kForever;
+    }
     // Decelerates along the path to the start speed and stops there.
     void stop(const Rates& r, double t);
     void end() { active_ = false; }
 
 private:
+    static constexpr std::int64_t kSlack = 3;  // pulses: more than whole pulses stray from the ideal path
+
+    void planned();  // the profile changed: its end and the time it covers the path's length
     double distanceAt(double t) const;
+    double ideal(int k, double s) const;  // axis k's exact coordinate at distance s
 
 public:
     // Whole-pulse positions at distance s along the path.
@@ -87,6 +147,7 @@ public:
 
 private:
     std::array<std::int64_t, 2> circlePoint(double phi) const;
+    std::array<std::int64_t, 2> circlePoint(double cosPhi, double sinPhi) const;
     double pieceEnd(double s) const;                  // where the next axis turns (lines: the end)
     std::array<int, 3> directionsAt(double s) const;  // each axis: +1, -1 or 0
     std::array<double, 3> unitTangent(double s) const;
@@ -100,12 +161,16 @@ private:
     std::array<std::int64_t, 3> delta_{};  // end point relative to the start
     double length_ = 0;
     int major_ = 0;  // line: the axis with the longest travel
+    std::array<double, 3> lineTangent_{};  // line: unitTangent, the same all along
     // Arc: centre relative to the start, radius, start angle, signed sweep.
     std::int64_t cx_ = 0, cy_ = 0;
     double radius_ = 0, phi0_ = 0, sweep_ = 0;
     double t0_ = 0;      // ms
     double sBase_ = 0;   // distance covered before the current plan
     Plan plan_;
+    double end_ = 0;               // endTime()
+    bool coversLength_ = false;    // the plan reaches the path's length before it ends
+    std::uint64_t serial_ = 0;
 };
 
 } // namespace tarvo::motion::sim

@@ -48,14 +48,77 @@ void SimulatedModules::forAxes(SimModule& m, std::int64_t mask, F f) {
 
 void SimulatedModules::advance(SimModule& m, double t) {
     for (Axis& x : m.axes) x.advance(t);
+    if (!m.interpolation.active()) return;
+    if (referencePaths_) advancePathReference(m, t);
+    else advancePath(m, t);
+}
+
+double SimulatedModules::pathClearUntil(SimModule& m, std::size_t c) {
+    const Interpolation& ip = m.interpolation;
+    PathWatch& w = watch_[c];
+    std::array<std::uint64_t, 3> inputs{};
+    for (int k = 0; k < ip.count(); ++k)
+        inputs[static_cast<std::size_t>(k)] = m.axes[static_cast<std::size_t>(ip.axis(k))].inputSerial();
+    if (!w.valid || w.changes != changes_[c] || w.plan != ip.serial() || w.inputs != inputs) {
+        w.clearUntil = ip.clearUntil(lastAdvance_[c], [&](int k, std::int64_t p, int dir) {
+            return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
+        });
+        w.valid = true;
+        w.sampledAt = kForever;
+        w.changes = changes_[c];
+        w.plan = ip.serial();
+        w.inputs = inputs;
+    }
+    return w.clearUntil;
+}
+
+// The path as the reference evaluates it, read once at time tt: the same values, found faster.
+void SimulatedModules::advancePath(SimModule& m, double t) {
     Interpolation& ip = m.interpolation;
-    if (!ip.active()) return;
+    const std::size_t c = static_cast<std::size_t>(&m - &modules_[0]);
+    double end = ip.endTime();
+    // The path stops where one of its axes first meets a stop signal. Before the time that
+    // clearUntil gives, the reference's search cannot find that place reached, nor can an axis stand
+    // where a stop signal holds it in its direction of travel.
+    const bool clear = t < pathClearUntil(m, c);
+    PathWatch& w = watch_[c];
+    if (clear && t == w.sampledAt) return;  // read again at the same time: the axes hold it already
+    double blockedAt = kForever;
+    if (!clear)
+        blockedAt = ip.firstBlocked(lastAdvance_[c], [&](int k, std::int64_t p, int dir) {
+            return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
+        });
+    const bool stopsEarly = blockedAt <= t && blockedAt < end;
+    if (stopsEarly) end = blockedAt;
+    const double tt = std::min(t, end);
+    const Interpolation::Sample smp = ip.sample(tt);
+    std::uint16_t cause = 0;
+    for (int k = 0; k < ip.count(); ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        Axis& x = m.axes[static_cast<std::size_t>(ip.axis(k))];
+        x.setExternalPosition(smp.positions[i]);
+        const int dir = smp.directions[i];
+        if (dir != 0 && !clear) cause |= x.blockedToward(dir) & static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+    }
+    lastAdvance_[c] = tt;
+    if (cause || t >= end) {
+        ip.end();
+        for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause);
+        return;
+    }
+    w.sampledAt = clear ? t : kForever;
+    for (int k = 0; k < ip.count(); ++k)
+        m.axes[static_cast<std::size_t>(ip.axis(k))].setExternalSpeed(k == 0 ? smp.speed : smp.axisSpeeds[static_cast<std::size_t>(k)]);
+}
+
+void SimulatedModules::advancePathReference(SimModule& m, double t) {
+    Interpolation& ip = m.interpolation;
+    const std::size_t c = static_cast<std::size_t>(&m - &modules_[0]);
     double end = ip.endTime();
     // The path stops where one of its axes first meets a stop signal.
-    const double blockedAt = ip.firstBlocked(lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])],
-                                             [&](int k, std::int64_t p, int dir) {
-                                                 return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
-                                             });
+    const double blockedAt = ip.firstBlocked(lastAdvance_[c], [&](int k, std::int64_t p, int dir) {
+        return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
+    });
     const bool stopsEarly = blockedAt <= t && blockedAt < end;
     if (stopsEarly) end = blockedAt;
     const double tt = std::min(t, end);
@@ -67,7 +130,7 @@ void SimulatedModules::advance(SimModule& m, double t) {
         const int dir = ip.direction(k, tt);
         if (dir != 0) cause |= x.blockedToward(dir) & static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
     }
-    lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])] = tt;
+    lastAdvance_[c] = tt;
     if (cause || t >= end) {
         ip.end();
         for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause);
@@ -83,6 +146,7 @@ bool SimulatedModules::forceInput(int card, int axis, Input input, bool on) {
     const int count = m.registered ? axisCount(m.family) : 4;
     if (axis >= count) return false;
     advance(m, now());
+    ++changes_[static_cast<std::size_t>(card)];
     if (input == Input::Emg) {
         for (int i = 0; i < count; ++i) m.axes[static_cast<std::size_t>(i)].force(input, on);
     } else {
@@ -95,6 +159,7 @@ bool SimulatedModules::forceInput(int card, int axis, Input input, bool on) {
 bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
     Axis* x = axisOf(card, axis);
     if (!x) return false;
+    ++changes_[static_cast<std::size_t>(card)];
     x->turnWheel(detents);
     return true;
 }
@@ -102,6 +167,7 @@ bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
 void SimulatedModules::setSensors(int card, int axis, const AxisSensors& sensors) {
     if (card < 1 || card > 7 || axis < 0 || axis > 3) return;
     modules_[static_cast<std::size_t>(card)].axes[static_cast<std::size_t>(axis)].machine().sensors = sensors;
+    ++changes_[static_cast<std::size_t>(card)];
 }
 
 std::optional<SimulatedModules::Readout> SimulatedModules::readout(int card, int axis) {
@@ -210,6 +276,22 @@ std::int32_t SimulatedModules::startInterpolation(SimModule& m, Op op, const Cal
 }
 
 std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
+    const std::int32_t result = handleCall(family, op, a);
+    switch (op) {
+    case Op::GET_LP:
+    case Op::GET_EP:
+    case Op::GET_CV:
+    case Op::GET_DI_ALL:
+    case Op::GET_ERROR_CODE:
+    case Op::HOME_WAIT:
+    case Op::STOP_WAIT: break;
+    default:
+        if (a[0] >= 1 && a[0] <= 7) ++changes_[static_cast<std::size_t>(a[0])];
+    }
+    return result;
+}
+
+std::int32_t SimulatedModules::handleCall(Family family, Op op, const CallArgs& a) {
     const std::int64_t card = a[0];
     if (card < 1 || card > 7) return 0;
     SimModule& m = modules_[static_cast<std::size_t>(card)];

@@ -54,10 +54,19 @@ public:
     // The signals of one axis as the module sees them now.
     ActiveSignals signals(int card, int axis);
 
+    // Reference evaluation of paths: every call reads the path the long way (each value on its own,
+    // the whole path searched for stop signals). The same results; tests compare the two.
+    void setReferencePaths(bool on) { referencePaths_ = on; }
+
 private:
+    std::int32_t handleCall(Family family, Op op, const CallArgs& args);
     SimModule* present(int card);
     Axis* axisOf(int card, int axis);
     void advance(SimModule& m, double t);
+    void advancePath(SimModule& m, double t);
+    void advancePathReference(SimModule& m, double t);
+    // When the path of card c could first be blocked (see Interpolation::clearUntil); kForever if never.
+    double pathClearUntil(SimModule& m, std::size_t c);
     template <class F>
     void forAxes(SimModule& m, std::int64_t mask, F f);
     std::int32_t autoHome(SimModule& m, const CallArgs& a);
@@ -67,6 +76,18 @@ private:
     ui::Clock& clock_;
     std::array<SimModule, 8> modules_{};
     std::array<double, 8> lastAdvance_{};  // ms: where each card's interpolation was last evaluated
+    // What a card's path may pass without meeting a stop signal, while nothing that moves the
+    // signals has changed: no call but a read, no forced input, no sensor change, the same plan.
+    struct PathWatch {
+        bool valid = false;
+        std::uint64_t changes = 0, plan = 0;
+        std::array<std::uint64_t, 3> inputs{};
+        double clearUntil = 0;         // ms
+        double sampledAt = kForever;   // ms: the axes hold the path's sample of this time
+    };
+    std::array<PathWatch, 8> watch_{};
+    std::array<std::uint64_t, 8> changes_{};  // per card: calls and changes that may move a stop signal
+    bool referencePaths_ = false;
 };
 
 } // namespace tarvo::motion::sim
