@@ -46,13 +46,13 @@ void SimulatedModules::forAxes(SimModule& m, std::int64_t mask, F f) {
         if (mask & (1 << i)) f(m.axes[static_cast<std::size_t>(i)]);
 }
 
-void SimulatedModules::advance(SimModule& m, double t) {
+void advanceModule(SimModule& m, double t) {
     for (Axis& x : m.axes) x.advance(t);
     Interpolation& ip = m.interpolation;
     if (!ip.active()) return;
     double end = ip.endTime();
     // The path stops where one of its axes first meets a stop signal.
-    const double blockedAt = ip.firstBlocked(lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])],
+    const double blockedAt = ip.firstBlocked(m.lastAdvance,
                                              [&](int k, std::int64_t p, int dir) {
                                                  return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
                                              });
@@ -67,7 +67,7 @@ void SimulatedModules::advance(SimModule& m, double t) {
         const int dir = ip.direction(k, tt);
         if (dir != 0) cause |= x.blockedToward(dir) & static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
     }
-    lastAdvance_[static_cast<std::size_t>(&m - &modules_[0])] = tt;
+    m.lastAdvance = tt;
     if (cause || t >= end) {
         ip.end();
         for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause);
@@ -78,15 +78,19 @@ void SimulatedModules::advance(SimModule& m, double t) {
 }
 
 bool SimulatedModules::forceInput(int card, int axis, Input input, bool on) {
+    return forceInput(card, axis, input, on ? Force::On : Force::Wired);
+}
+
+bool SimulatedModules::forceInput(int card, int axis, Input input, Force force) {
     if (card < 1 || card > 7 || axis < 0 || axis > 3) return false;
     SimModule& m = modules_[static_cast<std::size_t>(card)];
     const int count = m.registered ? axisCount(m.family) : 4;
     if (axis >= count) return false;
     advance(m, now());
     if (input == Input::Emg) {
-        for (int i = 0; i < count; ++i) m.axes[static_cast<std::size_t>(i)].force(input, on);
+        for (int i = 0; i < count; ++i) m.axes[static_cast<std::size_t>(i)].force(input, force);
     } else {
-        m.axes[static_cast<std::size_t>(axis)].force(input, on);
+        m.axes[static_cast<std::size_t>(axis)].force(input, force);
     }
     advance(m, now());
     return true;
@@ -96,6 +100,21 @@ bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
     Axis* x = axisOf(card, axis);
     if (!x) return false;
     x->turnWheel(detents);
+    return true;
+}
+
+bool SimulatedModules::moveSensors(int card, int axis, const AxisSensors& sensors) {
+    Axis* x = axisOf(card, axis);
+    if (!x) return false;
+    x->moveSensors(sensors);
+    advance(modules_[static_cast<std::size_t>(card)], now());
+    return true;
+}
+
+bool SimulatedModules::copyAtNow(int card, SimModule& into) const {
+    if (card < 1 || card > 7) return false;
+    into = modules_[static_cast<std::size_t>(card)];
+    advanceModule(into, now());
     return true;
 }
 
