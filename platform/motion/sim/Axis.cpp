@@ -96,7 +96,7 @@ void Axis::advance(double t) {
         if (forceAt <= nextAt_) {
             const PendingForce f = pendingForces_[forceIx];
             pendingForces_.erase(pendingForces_.begin() + static_cast<std::ptrdiff_t>(forceIx));
-            machine_.forced[static_cast<std::size_t>(f.input)] = f.on;
+            machine_.forced[static_cast<std::size_t>(f.input)] = f.force;
             ++inputSerial_;
             handle(Event::Forced);
         } else {
@@ -159,7 +159,15 @@ std::int32_t Axis::currentSpeed() const {
 }
 
 bool Axis::actuatedAt(Input in, std::int64_t p) const {
-    if (machine_.forced[static_cast<std::size_t>(in)]) return true;
+    switch (machine_.forced[static_cast<std::size_t>(in)]) {
+    case Force::On: return true;
+    case Force::Off: return false;
+    case Force::Wired: break;
+    }
+    return sensedAt(in, p);
+}
+
+bool Axis::sensedAt(Input in, std::int64_t p) const {
     const AxisSensors& sn = machine_.sensors;
     switch (in) {
     case Input::LimitPlus: return sn.limitPlus.contains(p);
@@ -221,7 +229,7 @@ std::optional<std::int64_t> Axis::firstBlockedFrom(std::int64_t p, int dir) cons
     const std::size_t li = static_cast<std::size_t>(lim);
     const SensorSpan& span = dir > 0 ? sn.limitPlus : sn.limitMinus;
     // A switch the operator holds does not change with the position; EMG and ALM neither.
-    if (!machine_.forced[li] && !span.empty()) {
+    if (machine_.forced[li] == Force::Wired && !span.empty()) {
         if (sn.actuatedLevel[li] == s_.activeLevel[li]) {  // active on the switch: where the axis reaches it
             if (dir > 0 && p < span.lo) take(span.lo);
             if (dir < 0 && p > span.hi) take(span.hi);
@@ -359,7 +367,7 @@ void Axis::planNext() {
 }
 
 std::int64_t Axis::pulsesUntil(Input in, bool wantActive) const {
-    if (machine_.forced[static_cast<std::size_t>(in)]) return -1;  // held: no change while moving
+    if (machine_.forced[static_cast<std::size_t>(in)] != Force::Wired) return -1;  // held: no change while moving
     const std::uint8_t wired = machine_.sensors.actuatedLevel[static_cast<std::size_t>(in)];
     const bool straight = wired == s_.activeLevel[static_cast<std::size_t>(in)];
     const bool want = straight ? wantActive : !wantActive;  // actuated state wanted
@@ -670,13 +678,19 @@ void Axis::setServo(bool on) {
 
 void Axis::setRing(std::optional<std::int64_t> ring) { s_.ring = ring; }
 
-void Axis::force(Input input, bool on) {
+void Axis::force(Input input, Force force) {
     const double delay = (s_.filterGroups & filterGroupOf(input)) ? s_.filterDelayMs : 0;
     if (delay > 0) {
-        pendingForces_.push_back({now_ + delay, input, on});
+        pendingForces_.push_back({now_ + delay, input, force});
         return;
     }
-    machine_.forced[static_cast<std::size_t>(input)] = on;
+    machine_.forced[static_cast<std::size_t>(input)] = force;
+    ++inputSerial_;
+    handle(Event::Forced);
+}
+
+void Axis::moveSensors(const AxisSensors& sensors) {
+    machine_.sensors = sensors;
     ++inputSerial_;
     handle(Event::Forced);
 }

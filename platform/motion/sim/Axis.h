@@ -41,7 +41,7 @@ public:
     struct Machine {
         AxisSensors sensors;
         std::int64_t position = 0;  // pulses output since power-on
-        std::array<bool, kInputCount> forced{};
+        std::array<Force, kInputCount> forced{};
     };
 
     Axis() = default;
@@ -65,6 +65,13 @@ public:
     ActiveSignals signals() const;
     std::uint16_t errorCode() const;
     std::int64_t machinePosition() const { return positionNow(); }
+    // Logic position minus machine position (before the ring): where the software limits sit.
+    std::int64_t logicOffset() const { return lpOffset_; }
+    // Whether the sensor of `in` is actuated at the axis's position (what the line carries
+    // without the operator's force), and with the force.
+    bool sensorActuated(Input in) const { return sensedAt(in, positionNow()); }
+    bool actuated(Input in) const { return actuatedAt(in, positionNow()); }
+    std::optional<std::int64_t> pulser() const { return s_.pulserPulses; }
 
     // Commands at the time of the last advance. Moves return false when refused.
     void setLogicPosition(std::int64_t v);
@@ -82,9 +89,14 @@ public:
     bool startHomeSearch(double fastSpeed, double slowSpeed, bool tCurve = false);
     void setPulser(std::optional<std::int64_t> pulses) { s_.pulserPulses = pulses; }
     void turnWheel(std::int64_t detents);
-    // The operator actuates or releases an input; takes effect after the input filter's delay.
-    void force(Input input, bool on);
-    // Counts the forced inputs that took effect (at once or after the filter's delay).
+    // The operator holds an input actuated or released, or lets it follow its sensor again; takes
+    // effect after the input filter's delay.
+    void force(Input input, Force force);
+    // The operator moves the sensors (a switch dragged along the machine): a running move sees
+    // them at once where it is now.
+    void moveSensors(const AxisSensors& sensors);
+    // Counts the forced inputs that took effect (at once or after the filter's delay) and the
+    // sensors moved.
     std::uint64_t inputSerial() const { return inputSerial_; }
 
     // Interpolation drives the axis from outside: the module sets the position as it goes.
@@ -132,7 +144,7 @@ private:
     struct PendingForce {
         double at;
         Input input;
-        bool on;
+        Force force;
     };
     struct Sample {
         std::int64_t pulses;
@@ -146,6 +158,7 @@ private:
     double clampDrive(double v) const;
     Sample sample(double t) const;
     std::int64_t positionNow() const;
+    bool sensedAt(Input in, std::int64_t p) const;
     bool actuatedAt(Input in, std::int64_t p) const;
     bool activeAt(Input in, std::int64_t p) const;
     std::int64_t logicRaw() const;

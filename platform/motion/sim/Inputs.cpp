@@ -20,6 +20,21 @@ std::optional<Input> parseInputName(std::string_view name) {
     return std::nullopt;
 }
 
+const char* forceName(Force force) {
+    switch (force) {
+    case Force::Wired: return "wired";
+    case Force::On: return "on";
+    case Force::Off: return "off";
+    }
+    return "?";
+}
+
+std::optional<Force> parseForceName(std::string_view name) {
+    for (Force f : {Force::Wired, Force::On, Force::Off})
+        if (name == forceName(f)) return f;
+    return std::nullopt;
+}
+
 std::uint16_t statusWord(Family family, const ActiveSignals& s) {
     std::uint16_t w = 0;
     auto put = [&](bool on, std::uint16_t bit) {

@@ -14,6 +14,13 @@ namespace tarvo::motion::sim {
 enum class Input : std::uint8_t { LimitPlus, LimitMinus, NearHome, Home, Index, Emg, Alarm, InPosition };
 inline constexpr int kInputCount = 8;
 
+// What the operator does to an input line: leaves it as wired (it follows its sensor), or holds
+// it actuated (On) or released (Off) whatever the sensor says.
+enum class Force : std::uint8_t { Wired, On, Off };
+// "wired", "on", "off".
+const char* forceName(Force force);
+std::optional<Force> parseForceName(std::string_view name);
+
 // Scenario and rack-file names: "LMT+", "LMT-", "NHOME", "HOME", "Z", "EMG", "ALM", "INP".
 const char* inputName(Input input);
 // Also accepts "INDEX" for Z; case-insensitive.

@@ -46,6 +46,15 @@ void SimulatedModules::forAxes(SimModule& m, std::int64_t mask, F f) {
         if (mask & (1 << i)) f(m.axes[static_cast<std::size_t>(i)]);
 }
 
+namespace {
+void advancePathReference(SimModule& m, double t);
+} // namespace
+
+void advanceModule(SimModule& m, double t) {
+    for (Axis& x : m.axes) x.advance(t);
+    if (m.interpolation.active()) advancePathReference(m, t);
+}
+
 void SimulatedModules::advance(SimModule& m, double t) {
     for (Axis& x : m.axes) x.advance(t);
     if (!m.interpolation.active()) return;
@@ -60,7 +69,7 @@ double SimulatedModules::pathClearUntil(SimModule& m, std::size_t c) {
     for (int k = 0; k < ip.count(); ++k)
         inputs[static_cast<std::size_t>(k)] = m.axes[static_cast<std::size_t>(ip.axis(k))].inputSerial();
     if (!w.valid || w.changes != changes_[c] || w.plan != ip.serial() || w.inputs != inputs) {
-        w.clearUntil = ip.clearUntil(lastAdvance_[c], [&](int k, std::int64_t p, int dir) {
+        w.clearUntil = ip.clearUntil(m.lastAdvance, [&](int k, std::int64_t p, int dir) {
             return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
         });
         w.valid = true;
@@ -85,7 +94,7 @@ void SimulatedModules::advancePath(SimModule& m, double t) {
     if (clear && t == w.sampledAt) return;  // read again at the same time: the axes hold it already
     double blockedAt = kForever;
     if (!clear)
-        blockedAt = ip.firstBlocked(lastAdvance_[c], [&](int k, std::int64_t p, int dir) {
+        blockedAt = ip.firstBlocked(m.lastAdvance, [&](int k, std::int64_t p, int dir) {
             return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
         });
     const bool stopsEarly = blockedAt <= t && blockedAt < end;
@@ -100,7 +109,7 @@ void SimulatedModules::advancePath(SimModule& m, double t) {
         const int dir = smp.directions[i];
         if (dir != 0 && !clear) cause |= x.blockedToward(dir) & static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
     }
-    lastAdvance_[c] = tt;
+    m.lastAdvance = tt;
     if (cause || t >= end) {
         ip.end();
         for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause);
@@ -111,14 +120,15 @@ void SimulatedModules::advancePath(SimModule& m, double t) {
         m.axes[static_cast<std::size_t>(ip.axis(k))].setExternalSpeed(k == 0 ? smp.speed : smp.axisSpeeds[static_cast<std::size_t>(k)]);
 }
 
-void SimulatedModules::advancePathReference(SimModule& m, double t) {
+namespace {
+void advancePathReference(SimModule& m, double t) {
     Interpolation& ip = m.interpolation;
-    const std::size_t c = static_cast<std::size_t>(&m - &modules_[0]);
     double end = ip.endTime();
     // The path stops where one of its axes first meets a stop signal.
-    const double blockedAt = ip.firstBlocked(lastAdvance_[c], [&](int k, std::int64_t p, int dir) {
-        return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
-    });
+    const double blockedAt = ip.firstBlocked(m.lastAdvance,
+                                             [&](int k, std::int64_t p, int dir) {
+                                                 return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
+                                             });
     const bool stopsEarly = blockedAt <= t && blockedAt < end;
     if (stopsEarly) end = blockedAt;
     const double tt = std::min(t, end);
@@ -130,7 +140,7 @@ void SimulatedModules::advancePathReference(SimModule& m, double t) {
         const int dir = ip.direction(k, tt);
         if (dir != 0) cause |= x.blockedToward(dir) & static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
     }
-    lastAdvance_[c] = tt;
+    m.lastAdvance = tt;
     if (cause || t >= end) {
         ip.end();
         for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause);
@@ -139,8 +149,13 @@ void SimulatedModules::advancePathReference(SimModule& m, double t) {
     for (int k = 0; k < ip.count(); ++k)
         m.axes[static_cast<std::size_t>(ip.axis(k))].setExternalSpeed(k == 0 ? ip.speed(tt) : ip.axisSpeed(k, tt));
 }
+} // namespace
 
 bool SimulatedModules::forceInput(int card, int axis, Input input, bool on) {
+    return forceInput(card, axis, input, on ? Force::On : Force::Wired);
+}
+
+bool SimulatedModules::forceInput(int card, int axis, Input input, Force force) {
     if (card < 1 || card > 7 || axis < 0 || axis > 3) return false;
     SimModule& m = modules_[static_cast<std::size_t>(card)];
     const int count = m.registered ? axisCount(m.family) : 4;
@@ -148,9 +163,9 @@ bool SimulatedModules::forceInput(int card, int axis, Input input, bool on) {
     advance(m, now());
     ++changes_[static_cast<std::size_t>(card)];
     if (input == Input::Emg) {
-        for (int i = 0; i < count; ++i) m.axes[static_cast<std::size_t>(i)].force(input, on);
+        for (int i = 0; i < count; ++i) m.axes[static_cast<std::size_t>(i)].force(input, force);
     } else {
-        m.axes[static_cast<std::size_t>(axis)].force(input, on);
+        m.axes[static_cast<std::size_t>(axis)].force(input, force);
     }
     advance(m, now());
     return true;
@@ -161,6 +176,22 @@ bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
     if (!x) return false;
     ++changes_[static_cast<std::size_t>(card)];
     x->turnWheel(detents);
+    return true;
+}
+
+bool SimulatedModules::moveSensors(int card, int axis, const AxisSensors& sensors) {
+    Axis* x = axisOf(card, axis);
+    if (!x) return false;
+    ++changes_[static_cast<std::size_t>(card)];
+    x->moveSensors(sensors);
+    advance(modules_[static_cast<std::size_t>(card)], now());
+    return true;
+}
+
+bool SimulatedModules::copyAtNow(int card, SimModule& into) const {
+    if (card < 1 || card > 7) return false;
+    into = modules_[static_cast<std::size_t>(card)];
+    advanceModule(into, now());
     return true;
 }
 

@@ -21,7 +21,12 @@ struct SimModule {
     std::array<int, 3> assigned{0, 1, 2};  // interpolation axes 1..3 by axis index; -1 none
     VectorSettings vector;
     Interpolation interpolation;
+    double lastAdvance = 0;  // ms: where the interpolation was last evaluated
 };
+
+// Brings a module to time t: its axes and its interpolation, each event at its exact time. The
+// reference evaluation of the path: each value on its own, the whole path searched for stop signals.
+void advanceModule(SimModule& m, double t);
 
 class SimulatedModules final : public CallHandler {
 public:
@@ -36,6 +41,15 @@ public:
     // is the card's: raised on any axis, it acts on all. Axis is 0..3; false when the card has no
     // such axis.
     bool forceInput(int card, int axis, Input input, bool on);
+    // The same with the three states of the operator's force: on is Force::On, off Force::Wired.
+    bool forceInput(int card, int axis, Input input, Force force);
+    // Moves the sensors of an axis (a switch dragged along the machine) while the program runs;
+    // false when the card holds no registered module with that axis.
+    bool moveSensors(int card, int axis, const AxisSensors& sensors);
+    // A copy of a card's module brought to the clock's time, for looking at it: the module itself
+    // is left as it is, so that looking never changes what a later call returns. False for a
+    // card number outside 1..7.
+    bool copyAtNow(int card, SimModule& into) const;
     // Turns the hand wheel of an axis by n detents (negative: the other way).
     bool turnWheel(int card, int axis, std::int64_t detents);
     // The sensors of one axis, kept across registration (the machine does not change).
@@ -62,9 +76,9 @@ private:
     std::int32_t handleCall(Family family, Op op, const CallArgs& args);
     SimModule* present(int card);
     Axis* axisOf(int card, int axis);
+    // As advanceModule, the path found faster (the same values; see PathWatch).
     void advance(SimModule& m, double t);
     void advancePath(SimModule& m, double t);
-    void advancePathReference(SimModule& m, double t);
     // When the path of card c could first be blocked (see Interpolation::clearUntil); kForever if never.
     double pathClearUntil(SimModule& m, std::size_t c);
     template <class F>
@@ -75,7 +89,6 @@ private:
 
     ui::Clock& clock_;
     std::array<SimModule, 8> modules_{};
-    std::array<double, 8> lastAdvance_{};  // ms: where each card's interpolation was last evaluated
     // What a card's path may pass without meeting a stop signal, while nothing that moves the
     // signals has changed: no call but a read, no forced input, no sensor change, the same plan.
     struct PathWatch {
