@@ -48,7 +48,8 @@ constexpr int kDropDownFieldUnits = 13;  // one line of a drop-down list, in ver
 QColor colorOf(std::uint32_t rgb) { return QColor::fromRgb(rgb & 0xFFFFFFu); }
 
 Qt::WindowFlags flagsFor(bool owned) {
-    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // An owned window is a dialog of its owner's: transient for it, so that it stays above it.
+    Qt::WindowFlags f = (owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     // Working dialogs are left through their own buttons only: no close box.
     if (!owned) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     return f;
@@ -514,18 +515,23 @@ void DialogWindow::dialogChanged(ui::DialogChange what) {
         if (dialog_->visible()) {
             build();
             show();
-            if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-                raise();
-                activateWindow();
-            }
+            bringForward();
         } else {
             hide();
         }
         break;
+    case ui::DialogChange::ShownAgain: bringForward(); break;
     case ui::DialogChange::Geometry: applyGeometry(); break;
     case ui::DialogChange::Caption: setWindowTitle(toQt(dialog_->caption())); break;
     case ui::DialogChange::Icon: setWindowIcon(pictureIcon(dialog_->iconImage())); break;
     }
+}
+
+void DialogWindow::bringForward() {
+    if (!isVisible()) return;
+    if (isMinimized()) showNormal();
+    raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) activateWindow();
 }
 
 QMargins DialogWindow::currentFrame() const {

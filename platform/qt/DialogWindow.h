@@ -82,6 +82,8 @@ private:
     void mirrorTreeSelection(ui::Control& control, QWidget* w);
     void mirrorTreeImages(ui::Control& control, QWidget* w);
     void applyGeometry();
+    // Raises the shown window above the program's others and gives it the focus.
+    void bringForward();
     void followFocus(QWidget* now);
     QMargins currentFrame() const;
     QWidget* widgetOf(const ui::Control& control) const;

@@ -1,6 +1,7 @@
 #include "platform/qt/QtHost.h"
 
 #include "platform/qt/DialogWindow.h"
+#include "platform/qt/HomeWaitNote.h"
 #include "platform/ui/Dialog.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace tarvo::qt {
@@ -108,7 +110,7 @@ void QtHost::processEvents() { QCoreApplication::processEvents(); }
 void QtHost::timersChanged() { reschedule(); }
 
 void QtHost::reschedule() {
-    if (!loop_ || loop_->clock().isVirtual()) {
+    if (!loop_ || loop_->clock().isVirtual() || holding_) {
         timer_.stop();
         return;
     }
@@ -125,9 +127,38 @@ void QtHost::reschedule() {
 }
 
 void QtHost::timerFired() {
-    if (!loop_) return;
+    if (!loop_ || holding_) return;
     loop_->deliverDueTicks();
     reschedule();
+}
+
+void QtHost::runBlocking(const ui::BlockingCall& note, const std::function<void()>& call) {
+    if (holding_) {  // a call inside a call: the first one's note stands already
+        call();
+        return;
+    }
+    QWidget* parent = note.owner ? window(*note.owner) : nullptr;
+    if (parent && !parent->isVisible()) parent = nullptr;
+    HomeWaitNote box(note, parent);
+    auto* real = loop_ ? dynamic_cast<ui::RealClock*>(&loop_->clock()) : nullptr;
+    // Whatever way the call ends, the timers run again and pauses sleep again.
+    struct Release {
+        QtHost& host;
+        ui::RealClock* clock;
+        ~Release() {
+            if (clock) clock->setPauseHook({});
+            host.note_ = nullptr;
+            host.holding_ = false;
+            host.reschedule();
+        }
+    } release{*this, real};
+    holding_ = true;
+    note_ = &box;
+    timer_.stop();
+    if (real) real->setPauseHook(&HomeWaitNote::waitPainting);
+    box.show();
+    call();
+    box.hide();
 }
 
 ui::ScreenSize QtHost::screenSize() const {

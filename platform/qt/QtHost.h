@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@ class QEventLoop;
 namespace tarvo::qt {
 
 class DialogWindow;
+class HomeWaitNote;
 
 class QtHost final : public ui::Host {
 public:
@@ -44,6 +46,10 @@ public:
     void processEvents() override;
     void timersChanged() override;
     ui::ScreenSize screenSize() const override;
+    void runBlocking(const ui::BlockingCall& note, const std::function<void()>& call) override;
+
+    // The note of the blocking call that runs now, or null.
+    HomeWaitNote* blockingNote() const { return note_; }
 
 private:
     void reschedule();
@@ -54,6 +60,9 @@ private:
     std::int64_t due_ = 0;  // valid while timer_ is active
     std::unordered_map<const ui::Dialog*, QPointer<DialogWindow>> windows_;
     std::vector<std::pair<const ui::Dialog*, QEventLoop*>> modalLoops_;
+    // While a blocking call runs: no program timer tick, and its note.
+    bool holding_ = false;
+    HomeWaitNote* note_ = nullptr;
 };
 
 } // namespace tarvo::qt

@@ -62,7 +62,10 @@ void Dialog::endDialog(int result) {
 }
 
 void Dialog::show() {
-    if (visible_) return;
+    if (visible_) {
+        notifyView(DialogChange::ShownAgain);
+        return;
+    }
     visible_ = true;
     notifyView(DialogChange::Visible);
 }

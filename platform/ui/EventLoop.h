@@ -48,6 +48,10 @@ public:
     void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
     // Blocks without delivering anything.
     void pause(int ms) { clock_.pause(ms); }
+    // A library call that blocks for long: see Host::runBlocking.
+    void runBlocking(const BlockingCall& note, const std::function<void()>& call) {
+        host_.runBlocking(note, call);
+    }
 
     MessageAnswer messageBox(Dialog* owner, MessageBoxRequest request);
     // Caption of the framework's own prompts.
