@@ -530,8 +530,9 @@ void DialogWindow::dialogChanged(ui::DialogChange what) {
 void DialogWindow::bringForward() {
     if (!isVisible()) return;
     if (isMinimized()) showNormal();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;  // no stacking there
     raise();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) activateWindow();
+    activateWindow();
 }
 
 QMargins DialogWindow::currentFrame() const {
