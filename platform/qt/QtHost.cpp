@@ -2,6 +2,7 @@
 
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/HomeWaitNote.h"
+#include "platform/qt/WindowPlaces.h"
 #include "platform/ui/Dialog.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ QtHost::QtHost() {
 
 QtHost::~QtHost() {
     timer_.stop();
+    if (places_) places_->save();
     // A window that went with its owner's leaves a null pointer behind.
     for (auto& [dialog, window] : windows_)
         if (window) delete window.data();
@@ -35,6 +37,10 @@ QtHost::~QtHost() {
 void QtHost::attach(ui::EventLoop& loop) {
     loop_ = &loop;
     reschedule();
+}
+
+void QtHost::rememberPlaces(const QString& folder) {
+    places_ = std::make_unique<WindowPlaces>(folder);
 }
 
 DialogWindow* QtHost::window(const ui::Dialog& dialog) const {
@@ -51,6 +57,7 @@ void QtHost::dialogCreated(ui::Dialog& dialog) {
     QWidget* owner = dialog.owner() ? window(*dialog.owner()) : nullptr;
     if (DialogWindow* old = window(dialog)) delete old;
     auto* w = new DialogWindow(dialog, owner);
+    w->setPlaces(places_.get());
     windows_[&dialog] = w;
     dialog.setView(w);
 }

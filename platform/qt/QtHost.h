@@ -6,10 +6,12 @@
 #include "platform/ui/Host.h"
 
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +22,7 @@ namespace tarvo::qt {
 
 class DialogWindow;
 class HomeWaitNote;
+class WindowPlaces;
 
 class QtHost final : public ui::Host {
 public:
@@ -30,6 +33,10 @@ public:
 
     // The event loop whose timers this host runs; call once the loop exists.
     void attach(ui::EventLoop& loop);
+    // Keeps the windows' places and sizes between runs in `folder` (the desktop program does;
+    // without it nothing is read or written). Call before the dialogs are created.
+    void rememberPlaces(const QString& folder);
+    WindowPlaces* places() const { return places_.get(); }
 
     // The window of a created dialog, or null.
     DialogWindow* window(const ui::Dialog& dialog) const;
@@ -63,6 +70,7 @@ private:
     // While a blocking call runs: no program timer tick, and its note.
     bool holding_ = false;
     HomeWaitNote* note_ = nullptr;
+    std::unique_ptr<WindowPlaces> places_;
 };
 
 } // namespace tarvo::qt
