@@ -701,7 +701,9 @@ void DialogWindow::followFocus(QWidget* now) {
         control = control->parentWidget();
     if (revealOnOpen_) {
         revealOnOpen_ = false;
-        if (revealOnOpen(control)) return;  // the focus moved on; this ran again for it
+        // Not when the operator clicked a control into focus: it stays where it is.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            if (revealOnOpen(control)) return;  // the focus moved on; this ran again for it
     }
     const int m = FocusRing::kWidth + 1;
     // The focused control is always in view, with its ring.
