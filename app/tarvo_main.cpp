@@ -5,6 +5,7 @@
 #include "platform/qt/Appearance.h"
 #include "platform/qt/BenchHooks.h"
 #include "platform/qt/QtHost.h"
+#include "platform/qt/WindowPlaces.h"
 #include "platform/ui/Clock.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
 
     tarvo::ui::RealClock clock;
     tarvo::qt::QtHost host;
+    host.rememberPlaces(tarvo::qt::WindowPlaces::defaultFolder());  // the windows where they were
     tarvo::app::SessionOptions options;
     options.recordCalls = false;  // nothing reads them here
     tarvo::app::Session session(clock, host, options);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 namespace tarvo::operation {
 
@@ -97,6 +98,8 @@ private:
     void RunHoming();
     void runTwoAxisHoming(std::uint8_t card, std::int32_t mask);
     void runFourAxisHoming(modules::ModuleFamily family, std::uint8_t card, std::int32_t mask);
+    // What the desktop's note says while the two-axis search runs.
+    std::string homeSearchText(std::uint8_t card, std::int32_t mask) const;
 
     // Status monitor.
     void UpdatePositions();

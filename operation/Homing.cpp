@@ -17,7 +17,21 @@ constexpr std::int32_t kFourAxisDriveSpeed = 50000;
 constexpr std::int32_t kHomeOffsetSpeed = 120000;  // the fixed value after the four step codes
 constexpr std::int32_t kAutoHomeSecond = 50000;
 constexpr std::int32_t kAutoHomeLast = 6000;
+
+// The axis names of the tree, by the lowest axis of a mask.
+const char* axisName(std::int32_t mask) {
+    static constexpr const char* kNames[] = {"Axis_X", "Axis_Y", "Axis_Z", "Axis_U"};
+    for (int i = 0; i < 4; ++i)
+        if (mask & (1 << i)) return kNames[i];
+    return "";
+}
 } // namespace
+
+std::string BasicOperationDialog::homeSearchText(std::uint8_t card, std::int32_t mask) const {
+    const std::string& label = services_.state.moduleLabels[card < 8 ? card : 0];
+    return "Searching home: " + (label.empty() ? "Slot " + std::to_string(card) : label) + ", " +
+           axisName(mask);
+}
 
 void BasicOperationDialog::RunHoming() {
     const auto fam = family();
@@ -46,9 +60,15 @@ void BasicOperationDialog::runTwoAxisHoming(std::uint8_t card, std::int32_t mask
     const auto c = homeStepCodes(control(ids::kHomeMode).selection());
     const std::initializer_list<std::int64_t> args{mask, c[0], c[1], c[2], c[3], kHomeOffsetSpeed,
                                                    kAutoHomeSecond, hv, kAutoHomeLast};
-    // The row goes in before the call, which returns only when the search has ended.
+    // The row goes in before the call, which returns only when the search has ended. The note
+    // that the desktop shows meanwhile can stop the search; that stop is echoed in this run.
     if (auto echo = m.echoText(card, Op::AUTO_HOME, args)) commandList_.addRow(row++, *echo);
-    m.callCard(card, Op::AUTO_HOME, args);
+    ui::BlockingCall note;
+    note.owner = this;
+    note.caption = "Home Search";
+    note.text = homeSearchText(card, mask);
+    note.stop = [&] { echoed(Op::STOP_SLOWLY, {mask}); };
+    loop().runBlocking(note, [&] { m.callCard(card, Op::AUTO_HOME, args); });
     loop().pause(100);
     echoed(Op::SET_LP, {mask, 0});
     echoed(Op::SET_EP, {mask, 0});

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when any is missing.
-# Usage: scripts/deps.sh [build|test|ci]
+# Usage: scripts/deps.sh [build|test|ci|desktop]  (desktop: what scripts/desktop-session.sh needs)
 set -euo pipefail
 what=${1:-build}
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev nlohmann-json3-dev libcli11-dev
@@ -9,6 +9,7 @@ case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev) ;;
   ci) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth
              dpkg-dev file lintian devscripts desktop-file-utils) ;;
+  desktop) pkgs+=(xvfb openbox xdotool x11-apps) ;;
 esac
 missing=()
 for p in "${pkgs[@]}"; do

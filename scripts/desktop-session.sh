@@ -3,8 +3,9 @@
 # with a window manager (Xvfb and openbox), driven from the keyboard as a person would.
 #   scripts/desktop-session.sh PROGRAM OUT_DIR [WIDTHxHEIGHT] [SCALE] [light|dark|system]
 # Writes OUT_DIR/main.png, config.png, basic.png and advanced.png (the whole screen each), and
-# leaves the configuration files the session saved in the program's folder. Needs Xvfb, openbox,
-# xdotool and xwd (apt-get install xvfb openbox xdotool x11-apps).
+# leaves the configuration files the session saved in the program's folder. The windows' places
+# are kept in a folder of the session's own, so that every session starts from the program's
+# places and leaves the user's alone. Needs Xvfb, openbox, xdotool and xwd (scripts/deps.sh desktop).
 set -eu
 program=$(readlink -f "${1:?usage: desktop-session.sh PROGRAM OUT_DIR [WxH] [SCALE] [PALETTE]}")
 out=${2:?usage: desktop-session.sh PROGRAM OUT_DIR [WxH] [SCALE] [PALETTE]}
@@ -17,9 +18,11 @@ mkdir -p "$out"
 # A display number of its own: the server picks a free one and tells it.
 fifo=$(mktemp -u)
 mkfifo "$fifo"
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 pids=$!
-cleanup() { for p in $pids; do kill "$p" 2>/dev/null || true; done; rm -f "$fifo"; }
+cleanup() { for p in $pids; do kill "$p" 2>/dev/null || true; done; rm -f "$fifo"; rm -rf "$XDG_CONFIG_HOME"; }
 trap cleanup EXIT INT TERM
 read -r number <"$fifo"
 export DISPLAY=":$number"

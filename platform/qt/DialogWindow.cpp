@@ -6,6 +6,7 @@
 #include "platform/qt/ReportList.h"
 #include "platform/qt/ToolTips.h"
 #include "platform/qt/WindowPlacement.h"
+#include "platform/qt/WindowPlaces.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,7 +51,8 @@ constexpr int kDropDownFieldUnits = 13;  // one line of a drop-down list, in ver
 QColor colorOf(std::uint32_t rgb) { return QColor::fromRgb(rgb & 0xFFFFFFu); }
 
 Qt::WindowFlags flagsFor(bool owned) {
-    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // An owned window is a dialog of its owner's: transient for it, so that it stays above it.
+    Qt::WindowFlags f = (owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     // Working dialogs are left through their own buttons only: no close box.
     if (!owned) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     return f;
@@ -143,6 +145,9 @@ DialogWindow::DialogWindow(ui::Dialog& dialog, QWidget* owner, bool live)
     layoutSize_ = QSize(u.toPixelsX(dialog.dialogTemplate().w), u.toPixelsY(dialog.dialogTemplate().h));
     scroll_->setWidget(content_);
     dropDownHeight_ = dialog.units().toPixelsY(kDropDownFieldUnits);
+    // A window with a tree or a list view can be enlarged: they take the extra room.
+    for (const auto& row : dialog.dialogTemplate().controls)
+        if (row.kind == ControlKind::TreeView || row.kind == ControlKind::ListView) resizable_ = true;
     applyGeometry();
     if (live_) installKeyShortcuts(*this, dialog);
     // A live window builds its controls when it is first shown or looked at: the program
@@ -192,21 +197,25 @@ void DialogWindow::build() {
         }
         if (c.kind() == ControlKind::GroupBox) widgets_[i]->lower();
     }
-    // A plain picture that runs under push buttons (the main window's splash) ends above them.
+    // The places at the layout's size, and what each does when the window is not at it: a plain
+    // picture that runs under push buttons (the main window's splash) ends above them, and may get
+    // lower on a small screen.
+    fit_.clear();
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const ui::Control& c = *controls[i];
-        if ((c.kind() != ControlKind::Picture && c.kind() != ControlKind::Icon) ||
-            c.hasStyle(ui::style::Notify))
-            continue;
-        const QRect pic = widgets_[i]->geometry();
-        int bottom = pic.bottom() + 1;
-        for (std::size_t j = 0; j < controls.size(); ++j)
-            if (controls[j]->kind() == ControlKind::PushButton &&
-                widgets_[j]->geometry().intersects(pic) && widgets_[j]->y() > pic.y())
-                bottom = std::min(bottom, widgets_[j]->y() - 2);
-        if (bottom <= pic.bottom())
-            static_cast<PictureWidget*>(widgets_[i])->setVisibleHeight(bottom - pic.y());
+        FitItem item{widgets_[i]->geometry(), FitItem::Role::Fixed};
+        if (resizable_ && (c.kind() == ControlKind::TreeView || c.kind() == ControlKind::ListView))
+            item.role = FitItem::Role::Stretch;
+        const bool plainPicture = (c.kind() == ControlKind::Picture || c.kind() == ControlKind::Icon) &&
+                                  !c.hasStyle(ui::style::Notify);
+        if (plainPicture && c.visible())
+            for (std::size_t j = 0; j < controls.size(); ++j)
+                if (controls[j]->kind() == ControlKind::PushButton &&
+                    widgets_[j]->geometry().intersects(item.base) && widgets_[j]->y() > item.base.y())
+                    item.role = FitItem::Role::Splash;
+        fit_.push_back(item);
     }
+    clipSplash();
     layoutSize_ = contentSize;
     applyGeometry();
     focusRing_ = new FocusRing(content_);
@@ -517,19 +526,31 @@ void DialogWindow::dialogChanged(ui::DialogChange what) {
     case ui::DialogChange::Visible:
         if (dialog_->visible()) {
             build();
+            revealOnOpen_ = true;
             show();
-            if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-                raise();
-                activateWindow();
-            }
+            shownOnce_ = true;
+            bringForward();
         } else {
             hide();
         }
         break;
-    case ui::DialogChange::Geometry: applyGeometry(); break;
+    case ui::DialogChange::ShownAgain: bringForward(); break;
+    case ui::DialogChange::Geometry:
+        // Until the window is first shown, a place remembered from an earlier run wins.
+        if (shownOnce_) own_.reset();
+        applyGeometry();
+        break;
     case ui::DialogChange::Caption: setWindowTitle(toQt(dialog_->caption())); break;
     case ui::DialogChange::Icon: setWindowIcon(pictureIcon(dialog_->iconImage())); break;
     }
+}
+
+void DialogWindow::bringForward() {
+    if (!isVisible()) return;
+    if (isMinimized()) showNormal();
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;  // no stacking there
+    raise();
+    activateWindow();
 }
 
 QMargins DialogWindow::currentFrame() const {
@@ -544,33 +565,108 @@ QMargins DialogWindow::currentFrame() const {
 
 void DialogWindow::applyGeometry() {
     const ui::PixelRect r = dialog_->windowRect();
-    const QRect wanted(r.x, r.y, r.w, r.h);
+    QRect wanted = own_.value_or(QRect(r.x, r.y, r.w, r.h));
     const QScreen* screen = QGuiApplication::screenAt(wanted.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
     placedFrame_ = currentFrame();
-    const QSize content = layoutSize_.expandedTo(wanted.size());
+    // What must fit: the layout; a fixed window also the client size the program asked for.
+    QSize content = resizable_ ? layoutSize_ : layoutSize_.expandedTo(wanted.size());
     QRect placed = wanted;
+    splashShrink_ = 0;
     if (screen) {
         const QRect available = screen->availableGeometry();
         placed = placeOnScreen(wanted, placedFrame_, available);
+        // Too low for the screen: a splash picture gets lower first, so that what lies below
+        // it stays in view.
+        if (!resizable_ && placed.height() < content.height()) {
+            splashShrink_ = std::min(largestSplashShrink(fit_), content.height() - placed.height());
+            if (splashShrink_ > 0) {
+                content.setHeight(content.height() - splashShrink_);
+                wanted.setHeight(std::min(wanted.height(), content.height()));
+                placed = placeOnScreen(wanted, placedFrame_, available);
+            }
+        }
         // Scrolling one way only: the window grows by the scroll bar, if the screen has room,
         // so that the other way needs none.
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
         QRect grown = wanted;
         if (placed.height() < content.height() && placed.width() >= content.width())
-            grown.setWidth(wanted.width() + bar);
+            grown.setWidth(std::max(wanted.width(), content.width() + bar));
         else if (placed.width() < content.width() && placed.height() >= content.height())
-            grown.setHeight(wanted.height() + bar);
+            grown.setHeight(std::max(wanted.height(), content.height() + bar));
         if (grown != wanted) {
             const QRect again = placeOnScreen(grown, placedFrame_, available);
             if (again.width() >= grown.width() || again.height() >= grown.height()) placed = again;
         }
     }
-    // The content takes the whole client area the program asked for, and at least every control.
-    content_->setFixedSize(content);
-    setFixedSize(placed.size());
-    scroll_->setGeometry(rect());
+    need_ = content;
+    if (resizable_) {
+        setMinimumSize(placed.size().boundedTo(layoutSize_));
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(placed.size());
+    } else {
+        setFixedSize(placed.size());
+    }
+    relayout();
     move(placed.topLeft());
+}
+
+QSize DialogWindow::viewportFor(QSize client) const {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    bool vertical = client.height() < need_.height();
+    bool horizontal = client.width() < need_.width();
+    for (int pass = 0; pass < 2; ++pass) {  // a bar one way takes room from the other
+        vertical = client.height() - (horizontal ? bar : 0) < need_.height();
+        horizontal = client.width() - (vertical ? bar : 0) < need_.width();
+    }
+    return {client.width() - (vertical ? bar : 0), client.height() - (horizontal ? bar : 0)};
+}
+
+void DialogWindow::relayout() {
+    scroll_->setGeometry(rect());
+    QSize content = need_;
+    if (resizable_) content = content.expandedTo(viewportFor(size()));
+    content_->setFixedSize(content);
+    if (!built_) return;
+    const std::vector<QRect> rects = fitControls(fit_, layoutSize_, content, splashShrink_);
+    for (std::size_t i = 0; i < rects.size() && i < widgets_.size(); ++i)
+        if (widgets_[i]->geometry() != rects[i]) widgets_[i]->setGeometry(rects[i]);
+    clipSplash();
+    if (live_) followFocus(QApplication::focusWidget());
+}
+
+void DialogWindow::clipSplash() {
+    const auto& controls = dialog_->controls();
+    for (std::size_t i = 0; i < fit_.size() && i < widgets_.size(); ++i) {
+        if (fit_[i].role != FitItem::Role::Splash) continue;
+        const QRect pic = widgets_[i]->geometry();
+        int bottom = pic.bottom() + 1;
+        for (std::size_t j = 0; j < controls.size(); ++j)
+            if (controls[j]->kind() == ControlKind::PushButton &&
+                widgets_[j]->geometry().intersects(pic) && widgets_[j]->y() > pic.y())
+                bottom = std::min(bottom, widgets_[j]->y() - 2);
+        static_cast<PictureWidget*>(widgets_[i])->setVisibleHeight(bottom <= pic.bottom() ? bottom - pic.y() : -1);
+    }
+}
+
+void DialogWindow::setPlaces(WindowPlaces* places) {
+    places_ = places;
+    if (!places_) return;
+    if (auto place = places_->place(dialog_->dialogTemplate().id)) {
+        own_ = *place;
+        applyGeometry();
+    }
+}
+
+void DialogWindow::rememberPlace() {
+    if (!live_ || !isVisible()) return;
+    own_ = QRect(frameGeometry().topLeft(), size());
+    if (places_) places_->remember(dialog_->dialogTemplate().id, *own_);
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    relayout();
 }
 
 bool DialogWindow::event(QEvent* e) {
@@ -586,7 +682,11 @@ bool DialogWindow::event(QEvent* e) {
             const QMargins frame = currentFrame();
             if (!frame.isNull()) knownFrame() = frame;
             if (frame != placedFrame_) applyGeometry();
+            else if (e->type() == QEvent::Move || e->type() == QEvent::Resize) rememberPlace();
         }
+        break;
+    case QEvent::Hide:
+        if (places_) places_->save();
         break;
     default: break;
     }
@@ -603,11 +703,34 @@ void DialogWindow::followFocus(QWidget* now) {
     QWidget* control = now;
     while (control->parentWidget() && control->parentWidget() != content_)
         control = control->parentWidget();
+    if (revealOnOpen_) {
+        revealOnOpen_ = false;
+        // Not when the operator clicked a control into focus: it stays where it is.
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            if (revealOnOpen(control)) return;  // the focus moved on; this ran again for it
+    }
     const int m = FocusRing::kWidth + 1;
+    // The focused control is always in view, with its ring.
+    scroll_->ensureWidgetVisible(control, m + 1, m + 1);
     focusRing_->setGeometry(control->geometry().adjusted(-m, -m, m, m));
     focusRing_->raise();
     focusRing_->show();
     focusRing_->update();
+}
+
+bool DialogWindow::revealOnOpen(QWidget* focused) {
+    QWidget* leave = widget(dialog_->dialogTemplate().closeCommand);
+    if (!leave || !leave->isVisible() || !leave->isEnabled()) return false;
+    auto inView = [this](QWidget* w) {
+        const QRect r(w->mapTo(scroll_->viewport(), QPoint(0, 0)), w->size());
+        return scroll_->viewport()->rect().contains(r);
+    };
+    if (inView(leave)) return false;
+    // The way out in view when the window opens; the focus goes there when both do not fit.
+    scroll_->ensureWidgetVisible(leave, 0, 0);
+    if (inView(focused)) return false;
+    leave->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {

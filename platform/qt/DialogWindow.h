@@ -5,6 +5,7 @@
 // the program's position and size do not fit the screen's available area, it is moved onto it,
 // and a window larger than the screen scrolls its controls. A ring in the highlight colour marks
 // the control that has the keyboard focus.
+#include "platform/qt/WindowFit.h"
 #include "platform/ui/Dialog.h"
 
 #include <QFont>
@@ -12,13 +13,17 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 class QScrollArea;
+class QResizeEvent;
 class QTreeWidgetItem;
 
 namespace tarvo::qt {
+
+class WindowPlaces;
 
 class DialogWindow : public QWidget, public ui::DialogView {
     Q_OBJECT
@@ -30,6 +35,14 @@ public:
     ~DialogWindow() override;
 
     ui::Dialog& dialog() const { return *dialog_; }
+
+    // Where the window's place and size are kept between runs (null: nowhere). A place kept for
+    // this layout is where the window opens, brought onto the screen.
+    void setPlaces(WindowPlaces* places);
+    // Whether the operator can enlarge the window (its tree and list views take the room).
+    bool resizable() const { return resizable_; }
+    // How much lower the splash picture is drawn than its layout says (a small screen).
+    int splashShrink() const { return splashShrink_; }
     bool live() const { return live_; }
 
     // Creates the controls' widgets in the controls' present state, if not done yet. A live
@@ -67,6 +80,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -82,6 +96,15 @@ private:
     void mirrorTreeSelection(ui::Control& control, QWidget* w);
     void mirrorTreeImages(ui::Control& control, QWidget* w);
     void applyGeometry();
+    void relayout();
+    void clipSplash();
+    QSize viewportFor(QSize client) const;
+    void rememberPlace();
+    // Brings the dialog's way out (its close command) into view when the window opens; true when
+    // the focus was moved there because the focused control and it do not fit together.
+    bool revealOnOpen(QWidget* focused);
+    // Raises the shown window above the program's others and gives it the focus.
+    void bringForward();
     void followFocus(QWidget* now);
     QMargins currentFrame() const;
     QWidget* widgetOf(const ui::Control& control) const;
@@ -95,6 +118,14 @@ private:
     QSize layoutSize_;  // the dialog's own size, grown to take every control
     QWidget* focusRing_ = nullptr;
     QMargins placedFrame_;  // the frame the present placement was made for
+    QSize need_;            // the content's least size
+    bool resizable_ = false;
+    int splashShrink_ = 0;
+    std::vector<FitItem> fit_;  // by template row
+    WindowPlaces* places_ = nullptr;
+    std::optional<QRect> own_;  // the place the window has taken (or was given from the last run)
+    bool shownOnce_ = false;
+    bool revealOnOpen_ = false;
     std::vector<QWidget*> widgets_;  // by template row
     std::unordered_map<const ui::Control*, std::size_t> index_;
     std::unordered_map<const ui::Control*, TreeState> trees_;

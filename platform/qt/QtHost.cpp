@@ -1,6 +1,8 @@
 #include "platform/qt/QtHost.h"
 
 #include "platform/qt/DialogWindow.h"
+#include "platform/qt/HomeWaitNote.h"
+#include "platform/qt/WindowPlaces.h"
 #include "platform/ui/Dialog.h"
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace tarvo::qt {
@@ -25,6 +28,7 @@ QtHost::QtHost() {
 
 QtHost::~QtHost() {
     timer_.stop();
+    if (places_) places_->save();
     // A window that went with its owner's leaves a null pointer behind.
     for (auto& [dialog, window] : windows_)
         if (window) delete window.data();
@@ -33,6 +37,10 @@ QtHost::~QtHost() {
 void QtHost::attach(ui::EventLoop& loop) {
     loop_ = &loop;
     reschedule();
+}
+
+void QtHost::rememberPlaces(const QString& folder) {
+    places_ = std::make_unique<WindowPlaces>(folder);
 }
 
 DialogWindow* QtHost::window(const ui::Dialog& dialog) const {
@@ -49,6 +57,7 @@ void QtHost::dialogCreated(ui::Dialog& dialog) {
     QWidget* owner = dialog.owner() ? window(*dialog.owner()) : nullptr;
     if (DialogWindow* old = window(dialog)) delete old;
     auto* w = new DialogWindow(dialog, owner);
+    w->setPlaces(places_.get());
     windows_[&dialog] = w;
     dialog.setView(w);
 }
@@ -108,7 +117,7 @@ void QtHost::processEvents() { QCoreApplication::processEvents(); }
 void QtHost::timersChanged() { reschedule(); }
 
 void QtHost::reschedule() {
-    if (!loop_ || loop_->clock().isVirtual()) {
+    if (!loop_ || loop_->clock().isVirtual() || holding_) {
         timer_.stop();
         return;
     }
@@ -125,9 +134,38 @@ void QtHost::reschedule() {
 }
 
 void QtHost::timerFired() {
-    if (!loop_) return;
+    if (!loop_ || holding_) return;
     loop_->deliverDueTicks();
     reschedule();
+}
+
+void QtHost::runBlocking(const ui::BlockingCall& note, const std::function<void()>& call) {
+    if (holding_) {  // a call inside a call: the first one's note stands already
+        call();
+        return;
+    }
+    QWidget* parent = note.owner ? window(*note.owner) : nullptr;
+    if (parent && !parent->isVisible()) parent = nullptr;
+    HomeWaitNote box(note, parent);
+    auto* real = loop_ ? dynamic_cast<ui::RealClock*>(&loop_->clock()) : nullptr;
+    // Whatever way the call ends, the timers run again and pauses sleep again.
+    struct Release {
+        QtHost& host;
+        ui::RealClock* clock;
+        ~Release() {
+            if (clock) clock->setPauseHook({});
+            host.note_ = nullptr;
+            host.holding_ = false;
+            host.reschedule();
+        }
+    } release{*this, real};
+    holding_ = true;
+    note_ = &box;
+    timer_.stop();
+    if (real) real->setPauseHook(&HomeWaitNote::waitPainting);
+    box.show();
+    call();
+    box.hide();
 }
 
 ui::ScreenSize QtHost::screenSize() const {

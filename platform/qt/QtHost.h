@@ -6,9 +6,12 @@
 #include "platform/ui/Host.h"
 
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +21,8 @@ class QEventLoop;
 namespace tarvo::qt {
 
 class DialogWindow;
+class HomeWaitNote;
+class WindowPlaces;
 
 class QtHost final : public ui::Host {
 public:
@@ -28,6 +33,10 @@ public:
 
     // The event loop whose timers this host runs; call once the loop exists.
     void attach(ui::EventLoop& loop);
+    // Keeps the windows' places and sizes between runs in `folder` (the desktop program does;
+    // without it nothing is read or written). Call before the dialogs are created.
+    void rememberPlaces(const QString& folder);
+    WindowPlaces* places() const { return places_.get(); }
 
     // The window of a created dialog, or null.
     DialogWindow* window(const ui::Dialog& dialog) const;
@@ -44,6 +53,10 @@ public:
     void processEvents() override;
     void timersChanged() override;
     ui::ScreenSize screenSize() const override;
+    void runBlocking(const ui::BlockingCall& note, const std::function<void()>& call) override;
+
+    // The note of the blocking call that runs now, or null.
+    HomeWaitNote* blockingNote() const { return note_; }
 
 private:
     void reschedule();
@@ -54,6 +67,10 @@ private:
     std::int64_t due_ = 0;  // valid while timer_ is active
     std::unordered_map<const ui::Dialog*, QPointer<DialogWindow>> windows_;
     std::vector<std::pair<const ui::Dialog*, QEventLoop*>> modalLoops_;
+    // While a blocking call runs: no program timer tick, and its note.
+    bool holding_ = false;
+    HomeWaitNote* note_ = nullptr;
+    std::unique_ptr<WindowPlaces> places_;
 };
 
 } // namespace tarvo::qt

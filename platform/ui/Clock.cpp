@@ -11,6 +11,10 @@ std::int64_t RealClock::nowMs() const {
 }
 
 void RealClock::pause(int ms) {
+    if (ms > 0 && hook_) {
+        hook_(ms);
+        return;
+    }
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

@@ -2,6 +2,8 @@
 // Clocks behind the event loop: a real monotonic one for the desktop, a virtual one for tests and
 // scenarios, where time passes only when told to.
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace tarvo::ui {
 
@@ -20,6 +22,13 @@ public:
     std::int64_t nowMs() const override;
     void pause(int ms) override;
     bool isVirtual() const override { return false; }
+    // While set, a pause hands its time to the hook, which returns once that time has passed (the
+    // desktop paints its windows meanwhile). Empty: a pause sleeps.
+    void setPauseHook(std::function<void(int ms)> hook) { hook_ = std::move(hook); }
+    bool hasPauseHook() const { return static_cast<bool>(hook_); }
+
+private:
+    std::function<void(int ms)> hook_;
 };
 
 class VirtualClock final : public Clock {

@@ -74,7 +74,11 @@ void Dialog::destroy() {
 }
 
 void Dialog::show() {
-    if (visible_ || destroyed_) return;
+    if (destroyed_) return;
+    if (visible_) {
+        notifyView(DialogChange::ShownAgain);
+        return;
+    }
     visible_ = true;
     notifyView(DialogChange::Visible);
 }

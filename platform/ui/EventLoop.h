@@ -49,6 +49,10 @@ public:
     void setIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
     // Blocks without delivering anything.
     void pause(int ms) { clock_.pause(ms); }
+    // A library call that blocks for long: see Host::runBlocking.
+    void runBlocking(const BlockingCall& note, const std::function<void()>& call) {
+        host_.runBlocking(note, call);
+    }
 
     // The program's one key handler, for the keys of every dialog (Dialog::key). A front end's
     // own window that is no dialog (a note over a running call) calls handleKey directly.

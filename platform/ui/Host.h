@@ -4,6 +4,9 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Template.h"
 
+#include <functional>
+#include <string>
+
 namespace tarvo::ui {
 
 class Dialog;
@@ -11,7 +14,8 @@ class Control;
 enum class ControlChange;
 
 // What changed on a dialog window, for the front end's view.
-enum class DialogChange { Visible, Geometry, Caption, Icon };
+// ShownAgain: show() on a dialog that is already shown (the front end brings its window forward).
+enum class DialogChange { Visible, Geometry, Caption, Icon, ShownAgain };
 
 // A front end's live view of one dialog: told of every state change, at once.
 class DialogView {
@@ -19,6 +23,15 @@ public:
     virtual ~DialogView() = default;
     virtual void controlChanged(Control& control, ControlChange what) = 0;
     virtual void dialogChanged(DialogChange what) = 0;
+};
+
+// A library call that blocks its caller for long (the two-axis home search), and the note the
+// desktop shows while it lasts.
+struct BlockingCall {
+    Dialog* owner = nullptr;  // the note stands over this dialog's window
+    std::string caption;
+    std::string text;
+    std::function<void()> stop;  // the note's Stop; run at most once, from inside the call
 };
 
 struct ScreenSize {
@@ -42,6 +55,10 @@ public:
     // A timer was set or killed: the next due time may have moved.
     virtual void timersChanged() {}
     virtual ScreenSize screenSize() const { return {}; }
+    // Runs `call`. The desktop keeps every window painting and answering the window manager
+    // meanwhile, delivers no program input and no timer tick, and shows the note, whose Stop runs
+    // `note.stop`; a headless host just runs the call.
+    virtual void runBlocking(const BlockingCall& /*note*/, const std::function<void()>& call) { call(); }
 };
 
 } // namespace tarvo::ui

@@ -29,9 +29,13 @@ using motion::Op;
 struct ScriptedModules final : motion::CallHandler {
     std::map<std::pair<int, Op>, std::int32_t> answers;  // (card, read-out) -> result
     std::map<int, bool> homeEnded;                       // card -> end test reports the end
+    std::function<void()> insideAutoHome;                // runs while AUTO_HOME blocks
     std::int32_t handle(motion::Family, Op op, const motion::CallArgs& a) override {
         const int card = static_cast<int>(a[0]);
         switch (op) {
+        case Op::AUTO_HOME:
+            if (insideAutoHome) insideAutoHome();
+            return 1;
         case Op::HOME_WAIT:
         case Op::STOP_WAIT: {
             auto it = homeEnded.find(card);

@@ -41,6 +41,53 @@ TEST(Homing, TwoAxisSearchIsOneCallWithItsRowBeforeIt) {
     EXPECT_EQ(r.rows(5)[4], "mcx2MF_AUTO_HOME(2,2,0,2,2,0,120000,50000,-800,6000)");
 }
 
+// While AUTO_HOME blocks, the desktop shows a note naming the module and axis; its Stop sends
+// STOP_SLOWLY to that axis, echoed in the search's run between AUTO_HOME and the zeroing.
+TEST(Homing, TheTwoAxisNoteNamesTheAxisAndItsStopIsEchoedInTheRun) {
+    struct Case {
+        const char* axis;
+        int mask;
+        bool stop;
+    };
+    for (const Case& c : {Case{"Axis_X", 1, false}, Case{"Axis_Y", 2, true}, Case{"Axis_X", 1, true}}) {
+        SCOPED_TRACE(std::string(c.axis) + (c.stop ? " stopped" : ""));
+        Rig r(rackOf({{5, 'R'}}));
+        toHome(r, "MCX-2 in Slot:5", c.axis);
+        const std::string m = std::to_string(c.mask);
+        std::string noteText;
+        r.modules.insideAutoHome = [&] {
+            const ui::BlockingCall* note = r.host.blockingNote();
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->owner, &r.basic());
+            noteText = note->text;
+            if (c.stop) note->stop();
+        };
+        r.click(ids::kStop);
+        EXPECT_EQ(noteText, std::string("Searching home: MCX-2 in Slot:5, ") + c.axis);
+        std::vector<std::string> rows{"",
+                                      "mcx2MF_SET_MAX_V(5," + m + ",2000000)",
+                                      "mcx2MF_SET_A(5," + m + ",100000)",
+                                      "mcx2MF_SET_SV(5," + m + ",1000)",
+                                      "mcx2MF_AUTO_HOME(5," + m + ",2,2,1,1,120000,50000,5000,6000)"};
+        if (c.stop) rows.push_back("mcx2MF_STOP_SLOWLY(5," + m + ")");
+        rows.push_back("mcx2MF_SET_LP(5," + m + ",0)");
+        rows.push_back("mcx2MF_SET_EP(5," + m + ",0)");
+        EXPECT_EQ(r.rows(20), rows);
+        EXPECT_EQ(r.calls(), std::vector<std::string>(rows.begin() + 1, rows.end()));
+        EXPECT_EQ(r.host.blockingCalls(), 1);
+        EXPECT_EQ(r.host.blockingNote(), nullptr);
+    }
+}
+
+// The four-axis search waits through DoEvents with the whole program live: no blocking call.
+TEST(Homing, TheFourAxisSearchShowsNoNote) {
+    Rig r(rackOf({{2, 'E'}}));
+    toHome(r, "MCX-4 in Slot:2", "Axis_Z");
+    r.click(ids::kStop);
+    EXPECT_EQ(r.rows(10).size(), 10u);
+    EXPECT_EQ(r.host.blockingCalls(), 0);
+}
+
 TEST(Homing, FourAxisSearchRowsAndEndTestPerFamily) {
     struct Case {
         char code;

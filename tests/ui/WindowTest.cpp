@@ -127,6 +127,27 @@ TEST(Window, MoveSetsTheRectangleAndCenteringKeepsItsSize) {
     EXPECT_EQ(f.dialog.windowRect(), (PixelRect{312, 234, 400, 300}));
 }
 
+// Showing a shown dialog changes none of its state, but tells the view, which brings the window
+// forward; hiding and showing are told as visibility changes.
+TEST(Window, ShowingAShownDialogTellsTheViewToBringItForward) {
+    struct Recorder final : DialogView {
+        std::vector<DialogChange> changes;
+        void controlChanged(Control&, ControlChange) override {}
+        void dialogChanged(DialogChange what) override { changes.push_back(what); }
+    } view;
+    UiFixture f;
+    f.dialog.setView(&view);
+    f.dialog.show();
+    f.dialog.hide();
+    f.dialog.hide();
+    f.dialog.show();
+    f.dialog.show();
+    EXPECT_TRUE(f.dialog.visible());
+    EXPECT_EQ(view.changes, (std::vector<DialogChange>{DialogChange::ShownAgain, DialogChange::Visible,
+                                                       DialogChange::Visible, DialogChange::ShownAgain}));
+    f.dialog.setView(nullptr);
+}
+
 TEST(Dialog, ModalOnAHeadlessHostShowsAndReturnsTheResult) {
     VirtualClock clock;
     HeadlessHost host;

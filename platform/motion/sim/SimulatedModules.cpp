@@ -19,6 +19,7 @@ constexpr std::array<double, 8> kFilterDelayMs{0.0002, 0.0256, 0.0512, 1.024, 2.
 // The tenth AUTO_HOME value is the search's time limit in 10 ms units, at most one minute.
 constexpr std::int64_t kAutoHomeUnitMs = 10;
 constexpr std::int64_t kAutoHomeMaxMs = 60'000;
+constexpr std::int64_t kAutoHomeSliceMs = 20;  // the wait's step on a real clock
 
 } // namespace
 
@@ -240,10 +241,27 @@ std::int32_t SimulatedModules::autoHome(SimModule& m, const CallArgs& a) {
         if (ahead.searching()) ended = false;
         else endAt = std::max(endAt, ahead.searchEndedAt());
     });
-    const double waitMs = ended ? std::ceil(endAt - t0) : static_cast<double>(limitMs);
-    if (waitMs > 0) clock_.pause(static_cast<int>(waitMs));
-    advance(m, t0 + waitMs);
-    bool allFound = true;
+    const auto waitMs = static_cast<std::int64_t>(ended ? std::ceil(endAt - t0) : static_cast<double>(limitMs));
+    // On a real clock the wait goes in slices: the desktop keeps its windows live inside a pause,
+    // and a STOP_SLOWLY given there ends the call once the axes stand still.
+    const std::int64_t slice = clock_.isVirtual() ? std::max<std::int64_t>(waitMs, 1) : kAutoHomeSliceMs;
+    const double deadline = t0 + static_cast<double>(waitMs);
+    bool stopped = false;
+    for (;;) {
+        const double left = deadline - now();
+        if (left <= 0) break;
+        clock_.pause(static_cast<int>(std::min(static_cast<double>(slice), std::ceil(left))));
+        if (now() >= deadline) break;
+        advance(m, now());
+        bool moving = false;
+        forAxes(m, a[1], [&](Axis& x) { moving = moving || x.searching() || x.busy(); });
+        if (!moving) {
+            stopped = true;
+            break;
+        }
+    }
+    if (!stopped) advance(m, deadline);
+    bool allFound = !stopped;
     forAxes(m, a[1], [&](Axis& x) {
         if (x.searching()) {
             x.stopAtOnce(err::kHomeSearch);

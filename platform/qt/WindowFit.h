@@ -1,0 +1,28 @@
+#pragma once
+// Where the controls of a window go when the window is not at its layout's size: a working dialog
+// enlarged by the operator gives the extra room to its tree and command list (the left column
+// widens, the tree taking a third of the extra height and the list the rest) while everything
+// right of them moves along with the right edge; a main window too low for the screen shrinks its
+// splash picture, and the controls below the picture move up.
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+namespace tarvo::qt {
+
+struct FitItem {
+    enum class Role { Fixed, Stretch, Splash };
+    QRect base;  // at the layout's size
+    Role role = Role::Fixed;
+};
+
+// The rectangles of `items` in a content of `content` pixels (at least the layout's size in each
+// direction that stretches), with the splash picture `splashShrink` pixels lower.
+std::vector<QRect> fitControls(const std::vector<FitItem>& items, QSize layout, QSize content,
+                               int splashShrink);
+
+// How much lower the splash may get: it keeps a third of its height.
+int largestSplashShrink(const std::vector<FitItem>& items);
+
+} // namespace tarvo::qt
