@@ -3,12 +3,16 @@
 # Usage: scripts/deps.sh [build|test|ci]
 set -euo pipefail
 what=${1:-build}
+# libqcustomplot-dev: the plotting library (its Qt 6 build, libQCustomPlotQt6) of the benchmarks'
+# plots and the scope.
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev nlohmann-json3-dev libcli11-dev
-  help2man)
+  help2man libqcustomplot-dev)
 case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev) ;;
+  # qt6-charts-dev (and the OpenGL module its CMake files ask for): the other plotting library,
+  # measured against QCustomPlot by bench/plot.
   ci) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth
-             dpkg-dev file lintian devscripts desktop-file-utils) ;;
+             dpkg-dev file lintian devscripts desktop-file-utils qt6-charts-dev libqt6opengl6-dev) ;;
 esac
 missing=()
 for p in "${pkgs[@]}"; do
