@@ -22,6 +22,11 @@ constexpr std::int64_t kAutoHomeMaxMs = 60'000;
 
 } // namespace
 
+SimulatedModules::SimulatedModules(const SimulatedModules& o, ui::Clock& clock) : SimulatedModules(o) {
+    clock_ = &clock;
+    observer_ = nullptr;
+}
+
 const SimModule* SimulatedModules::module(int card) const {
     if (card < 1 || card > 7) return nullptr;
     return &modules_[static_cast<std::size_t>(card)];
@@ -145,6 +150,7 @@ bool SimulatedModules::forceInput(int card, int axis, Input input, bool on) {
     SimModule& m = modules_[static_cast<std::size_t>(card)];
     const int count = m.registered ? axisCount(m.family) : 4;
     if (axis >= count) return false;
+    beforeChange(card);
     advance(m, now());
     ++changes_[static_cast<std::size_t>(card)];
     if (input == Input::Emg) {
@@ -153,21 +159,27 @@ bool SimulatedModules::forceInput(int card, int axis, Input input, bool on) {
         m.axes[static_cast<std::size_t>(axis)].force(input, on);
     }
     advance(m, now());
+    afterChange(card);
     return true;
 }
 
 bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
+    const SimModule* m = present(card);
+    if (!m || axis < 0 || axis >= axisCount(m->family)) return false;
+    beforeChange(card);
     Axis* x = axisOf(card, axis);
-    if (!x) return false;
     ++changes_[static_cast<std::size_t>(card)];
     x->turnWheel(detents);
+    afterChange(card);
     return true;
 }
 
 void SimulatedModules::setSensors(int card, int axis, const AxisSensors& sensors) {
     if (card < 1 || card > 7 || axis < 0 || axis > 3) return;
+    beforeChange(card);
     modules_[static_cast<std::size_t>(card)].axes[static_cast<std::size_t>(axis)].machine().sensors = sensors;
     ++changes_[static_cast<std::size_t>(card)];
+    afterChange(card);
 }
 
 std::optional<SimulatedModules::Readout> SimulatedModules::readout(int card, int axis) {
@@ -210,7 +222,7 @@ std::int32_t SimulatedModules::autoHome(SimModule& m, const CallArgs& a) {
         else endAt = std::max(endAt, ahead.searchEndedAt());
     });
     const double waitMs = ended ? std::ceil(endAt - t0) : static_cast<double>(limitMs);
-    if (waitMs > 0) clock_.pause(static_cast<int>(waitMs));
+    if (waitMs > 0) clock_->pause(static_cast<int>(waitMs));
     advance(m, t0 + waitMs);
     bool allFound = true;
     forAxes(m, a[1], [&](Axis& x) {
@@ -276,7 +288,7 @@ std::int32_t SimulatedModules::startInterpolation(SimModule& m, Op op, const Cal
 }
 
 std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
-    const std::int32_t result = handleCall(family, op, a);
+    bool changes = true;
     switch (op) {
     case Op::GET_LP:
     case Op::GET_EP:
@@ -284,9 +296,15 @@ std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
     case Op::GET_DI_ALL:
     case Op::GET_ERROR_CODE:
     case Op::HOME_WAIT:
-    case Op::STOP_WAIT: break;
-    default:
-        if (a[0] >= 1 && a[0] <= 7) ++changes_[static_cast<std::size_t>(a[0])];
+    case Op::STOP_WAIT: changes = false; break;
+    default: break;
+    }
+    const int card = a[0] >= 1 && a[0] <= 7 ? static_cast<int>(a[0]) : 0;
+    if (changes && card) beforeChange(card);
+    const std::int32_t result = handleCall(family, op, a);
+    if (changes && card) {
+        ++changes_[static_cast<std::size_t>(card)];
+        afterChange(card);
     }
     return result;
 }
