@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when any is missing.
-# Usage: scripts/deps.sh [build|test|ci|desktop]  (desktop: what scripts/desktop-session.sh needs)
+# Usage: scripts/deps.sh [build|test|ci|desktop|bench]
+#   desktop: what scripts/desktop-session.sh needs; bench: what -DTARVO_BENCH=ON builds with.
 set -euo pipefail
 what=${1:-build}
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev nlohmann-json3-dev libcli11-dev
@@ -10,6 +11,11 @@ case "$what" in
   ci) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth
              dpkg-dev file lintian devscripts desktop-file-utils) ;;
   desktop) pkgs+=(xvfb openbox xdotool x11-apps) ;;
+  # libqcustomplot-dev: the plotting library (its Qt 6 build, libQCustomPlotQt6) of the benchmarks'
+  # plots; qt6-charts-dev (and the OpenGL module its CMake files ask for): the other plotting
+  # library, measured against it by bench/plot.
+  bench) pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libqcustomplot-dev qt6-charts-dev
+                libqt6opengl6-dev) ;;
 esac
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,6 @@
 // A million operator actions against the whole program: actions per second and the resident
-// memory curve (printed, and plotted as a PNG).
-#include "bench/soak/PngPlot.h"
+// memory curve (printed, and plotted as a PNG by the plotting library).
+#include "bench/soak/MemoryPlot.h"
 #include "tools/soak/Soak.h"
 
 #include <chrono>

@@ -1,4 +1,5 @@
 #include "platform/motion/sim/Axis.h"
+#include "platform/motion/sim/MovePlan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@ namespace {
 
 // A pulse counts once the profile's distance is within this much of it: far below a pulse, above
 // the rounding of distances up to 2^31 pulses.
-constexpr double kEps = 1e-6;
+constexpr double kEps = kPulseEps;
 constexpr std::int64_t kUnbounded = std::int64_t{1} << 62;
 constexpr int kMaxEventsPerInstant = 64;
 
@@ -251,20 +252,7 @@ double Axis::clampDrive(double v) const {
 }
 
 Rates Axis::rates() const {
-    Rates r;
-    const int mode = search_.active && search_.tCurve ? 0 : s_.speedMode;
-    const bool asym = mode == 2 || mode == 3;
-    r.sCurve = mode == 1 || mode == 3;
-    r.speedLimit = clampDrive(kForever);
-    r.driveSpeed = clampDrive(static_cast<double>(s_.driveSpeed));
-    r.startSpeed = std::clamp(static_cast<double>(s_.startSpeed), 1.0, r.driveSpeed);
-    r.acceleration = static_cast<double>(s_.acceleration);
-    r.deceleration = static_cast<double>(asym ? s_.deceleration : s_.acceleration);
-    r.jerkUp = static_cast<double>(s_.jerk);
-    r.jerkDown = static_cast<double>(mode == 3 && s_.separateDecelJerk ? s_.decelJerk : s_.jerk);
-    r.offsetPulses = static_cast<double>(std::max<std::int64_t>(0, s_.offsetPulses));
-    r.trianglePrevention = s_.trianglePrevention;
-    return r;
+    return ratesFor(s_, search_.active && search_.tCurve ? 0 : s_.speedMode);
 }
 
 Rates Axis::ratesOnTheFly(double drive) {
@@ -560,9 +548,9 @@ bool Axis::fixedTo(std::int64_t targetPos, Kind kind) {
         latched_ |= static_cast<std::uint16_t>(blockedToward(dir) & ~(err::kSoftLimitPlus | err::kSoftLimitMinus));
         return false;
     }
-    const Rates r = rates();
-    const std::int64_t n = delta * dir;
-    start(kind, dir, planFixed(r, r.startSpeed, 0, static_cast<double>(n)), n, r.driveSpeed);
+    // The plan a scope draws for this move is this one.
+    const MovePlan mp = planFixedMove(s_, delta);
+    start(kind, dir, mp.profile, mp.pulses, mp.rates.driveSpeed);
     return true;
 }
 
@@ -601,8 +589,8 @@ bool Axis::continuousMove(std::int64_t signedSpeed) {
     }
     latched_ = 0;
     origin_ = positionNow();
-    const Rates r = rates();
-    start(Kind::Continuous, dir, planContinuous(r, r.startSpeed, 0), kUnbounded, r.driveSpeed);
+    const MovePlan mp = planContinuousMove(s_, signedSpeed);
+    start(Kind::Continuous, dir, mp.profile, kUnbounded, mp.rates.driveSpeed);
     return true;
 }
 

@@ -23,6 +23,11 @@ constexpr std::int64_t kAutoHomeSliceMs = 20;  // the wait's step on a real cloc
 
 } // namespace
 
+SimulatedModules::SimulatedModules(const SimulatedModules& o, ui::Clock& clock) : SimulatedModules(o) {
+    clock_ = &clock;
+    observer_ = nullptr;
+}
+
 const SimModule* SimulatedModules::module(int card) const {
     if (card < 1 || card > 7) return nullptr;
     return &modules_[static_cast<std::size_t>(card)];
@@ -161,6 +166,7 @@ bool SimulatedModules::forceInput(int card, int axis, Input input, Force force) 
     SimModule& m = modules_[static_cast<std::size_t>(card)];
     const int count = m.registered ? axisCount(m.family) : 4;
     if (axis >= count) return false;
+    beforeChange(card);
     advance(m, now());
     ++changes_[static_cast<std::size_t>(card)];
     if (input == Input::Emg) {
@@ -169,14 +175,18 @@ bool SimulatedModules::forceInput(int card, int axis, Input input, Force force) 
         m.axes[static_cast<std::size_t>(axis)].force(input, force);
     }
     advance(m, now());
+    afterChange(card);
     return true;
 }
 
 bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
+    const SimModule* m = present(card);
+    if (!m || axis < 0 || axis >= axisCount(m->family)) return false;
+    beforeChange(card);
     Axis* x = axisOf(card, axis);
-    if (!x) return false;
     ++changes_[static_cast<std::size_t>(card)];
     x->turnWheel(detents);
+    afterChange(card);
     return true;
 }
 
@@ -198,8 +208,10 @@ bool SimulatedModules::copyAtNow(int card, SimModule& into) const {
 
 void SimulatedModules::setSensors(int card, int axis, const AxisSensors& sensors) {
     if (card < 1 || card > 7 || axis < 0 || axis > 3) return;
+    beforeChange(card);
     modules_[static_cast<std::size_t>(card)].axes[static_cast<std::size_t>(axis)].machine().sensors = sensors;
     ++changes_[static_cast<std::size_t>(card)];
+    afterChange(card);
 }
 
 std::optional<SimulatedModules::Readout> SimulatedModules::readout(int card, int axis) {
@@ -244,13 +256,13 @@ std::int32_t SimulatedModules::autoHome(SimModule& m, const CallArgs& a) {
     const auto waitMs = static_cast<std::int64_t>(ended ? std::ceil(endAt - t0) : static_cast<double>(limitMs));
     // On a real clock the wait goes in slices: the desktop keeps its windows live inside a pause,
     // and a STOP_SLOWLY given there ends the call once the axes stand still.
-    const std::int64_t slice = clock_.isVirtual() ? std::max<std::int64_t>(waitMs, 1) : kAutoHomeSliceMs;
+    const std::int64_t slice = clock_->isVirtual() ? std::max<std::int64_t>(waitMs, 1) : kAutoHomeSliceMs;
     const double deadline = t0 + static_cast<double>(waitMs);
     bool stopped = false;
     for (;;) {
         const double left = deadline - now();
         if (left <= 0) break;
-        clock_.pause(static_cast<int>(std::min(static_cast<double>(slice), std::ceil(left))));
+        clock_->pause(static_cast<int>(std::min(static_cast<double>(slice), std::ceil(left))));
         if (now() >= deadline) break;
         advance(m, now());
         bool moving = false;
@@ -325,7 +337,7 @@ std::int32_t SimulatedModules::startInterpolation(SimModule& m, Op op, const Cal
 }
 
 std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
-    const std::int32_t result = handleCall(family, op, a);
+    bool changes = true;
     switch (op) {
     case Op::GET_LP:
     case Op::GET_EP:
@@ -333,9 +345,15 @@ std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
     case Op::GET_DI_ALL:
     case Op::GET_ERROR_CODE:
     case Op::HOME_WAIT:
-    case Op::STOP_WAIT: break;
-    default:
-        if (a[0] >= 1 && a[0] <= 7) ++changes_[static_cast<std::size_t>(a[0])];
+    case Op::STOP_WAIT: changes = false; break;
+    default: break;
+    }
+    const int card = a[0] >= 1 && a[0] <= 7 ? static_cast<int>(a[0]) : 0;
+    if (changes && card) beforeChange(card);
+    const std::int32_t result = handleCall(family, op, a);
+    if (changes && card) {
+        ++changes_[static_cast<std::size_t>(card)];
+        afterChange(card);
     }
     return result;
 }

@@ -28,9 +28,22 @@ struct SimModule {
 // reference evaluation of the path: each value on its own, the whole path searched for stop signals.
 void advanceModule(SimModule& m, double t);
 
+// Told before and after anything that may change what a card does (a call other than a read, an
+// operator's input, a sensor change), so that a watcher can read the modules beside the calls.
+class ChangeObserver {
+public:
+    virtual ~ChangeObserver() = default;
+    virtual void beforeChange(int card) = 0;
+    virtual void afterChange(int card) = 0;
+};
+
 class SimulatedModules final : public CallHandler {
 public:
-    explicit SimulatedModules(ui::Clock& clock) : clock_(clock) {}
+    explicit SimulatedModules(ui::Clock& clock) : clock_(&clock) {}
+    // A copy of every module as it is now that reads the time from `clock` and has no observer:
+    // what is done to the copy never changes this one.
+    SimulatedModules(const SimulatedModules& other, ui::Clock& clock);
+    SimulatedModules& operator=(const SimulatedModules&) = delete;
     std::int32_t handle(Family family, Op op, const CallArgs& args) override;
 
     // Cards 1..7 (the card number is the slot number).
@@ -72,7 +85,11 @@ public:
     // the whole path searched for stop signals). The same results; tests compare the two.
     void setReferencePaths(bool on) { referencePaths_ = on; }
 
+    // One observer at most; nullptr: none, and nothing is told.
+    void setObserver(ChangeObserver* observer) { observer_ = observer; }
+
 private:
+    SimulatedModules(const SimulatedModules&) = default;
     std::int32_t handleCall(Family family, Op op, const CallArgs& args);
     SimModule* present(int card);
     Axis* axisOf(int card, int axis);
@@ -85,9 +102,12 @@ private:
     void forAxes(SimModule& m, std::int64_t mask, F f);
     std::int32_t autoHome(SimModule& m, const CallArgs& a);
     std::int32_t startInterpolation(SimModule& m, Op op, const CallArgs& a);
-    double now() const { return static_cast<double>(clock_.nowMs()); }
+    double now() const { return static_cast<double>(clock_->nowMs()); }
+    void beforeChange(int card) { if (observer_) observer_->beforeChange(card); }
+    void afterChange(int card) { if (observer_) observer_->afterChange(card); }
 
-    ui::Clock& clock_;
+    ui::Clock* clock_;
+    ChangeObserver* observer_ = nullptr;
     std::array<SimModule, 8> modules_{};
     // What a card's path may pass without meeting a stop signal, while nothing that moves the
     // signals has changed: no call but a read, no forced input, no sensor change, the same plan.

@@ -1,0 +1,69 @@
+#include "platform/motion/sim/SimulatedSampleSource.h"
+
+#include <algorithm>
+
+namespace tarvo::motion::sim {
+
+SimulatedSampleSource::SimulatedSampleSource(SimulatedModules& modules, ui::Clock& clock, std::size_t maxPending)
+    : modules_(modules), clock_(clock), maxPending_(std::max<std::size_t>(1, maxPending)) {}
+
+SimulatedSampleSource::~SimulatedSampleSource() {
+    if (copy_) modules_.setObserver(nullptr);
+}
+
+void SimulatedSampleSource::watch(const std::vector<AxisRef>& axes) {
+    const std::int64_t now = clock_.nowMs();
+    if (copy_) sampleTo(now);
+    axes_ = axes;
+    if (axes_.empty()) {
+        // Nothing watched: no copy, no observer, no cost to the calls.
+        copy_.reset();
+        modules_.setObserver(nullptr);
+        return;
+    }
+    if (!copy_) {
+        copyClock_.advanceTo(now);
+        copy_ = std::make_unique<SimulatedModules>(modules_, copyClock_);
+        modules_.setObserver(this);
+        sampledTo_ = now - 1;  // the first sample is of now
+    }
+}
+
+void SimulatedSampleSource::take(std::vector<AxisSample>& out) {
+    if (copy_) sampleTo(clock_.nowMs());
+    out.insert(out.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+}
+
+void SimulatedSampleSource::beforeChange(int) {
+    // What the modules did up to now follows from the copy; after the change it no longer would.
+    sampleTo(clock_.nowMs());
+}
+
+void SimulatedSampleSource::afterChange(int) {
+    // A call that lets time pass (AUTO_HOME) leaves no copy of the time it took: sampling goes on
+    // from its end.
+    const std::int64_t now = clock_.nowMs();
+    sampledTo_ = std::max(sampledTo_, now - 1);
+    copyClock_.advanceTo(now);
+    copy_ = std::make_unique<SimulatedModules>(modules_, copyClock_);
+}
+
+void SimulatedSampleSource::sampleTo(std::int64_t upto) {
+    if (!copy_ || axes_.empty() || upto <= sampledTo_) return;
+    // Samples that would be dropped before the next take are not worked out at all.
+    const auto keep = static_cast<std::int64_t>(maxPending_ / axes_.size() + 1);
+    std::int64_t t = std::max(sampledTo_ + 1, upto - keep + 1);
+    for (; t <= upto; ++t) {
+        copyClock_.advanceTo(t);
+        for (const AxisRef& a : axes_) {
+            const auto r = copy_->readout(a.card, a.axis);
+            if (!r) continue;
+            pending_.push_back({a, t, r->logicPosition, r->encoderPosition, r->speed});
+        }
+    }
+    while (pending_.size() > maxPending_) pending_.pop_front();
+    sampledTo_ = upto;
+}
+
+} // namespace tarvo::motion::sim
