@@ -9,9 +9,9 @@ message box over its dialog) comes out as the black the server returns for an ob
 The root window's image is the screen itself. Needs only libX11."""
 import ctypes
 import ctypes.util
+import struct
 import sys
 import zlib
-import struct
 
 
 class XImage(ctypes.Structure):
@@ -100,8 +100,11 @@ def write_png(path, width, height, rows):
 
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    try:
+        with open(path, "wb") as f:
+            f.write(png)
+    except OSError as e:
+        sys.exit(f"xshot: cannot write {path}: {e.strerror}")
 
 
 def main():

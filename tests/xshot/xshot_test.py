@@ -43,9 +43,8 @@ def x11():
     lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     lib.XOpenDisplay.restype = ctypes.c_void_p
     lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    for name in ("XDefaultRootWindow",):
-        getattr(lib, name).restype = ctypes.c_ulong
-        getattr(lib, name).argtypes = [ctypes.c_void_p]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     lib.XDefaultVisual.restype = ctypes.c_void_p
     lib.XDefaultVisual.argtypes = [ctypes.c_void_p, ctypes.c_int]
     lib.XDefaultDepth.argtypes = [ctypes.c_void_p, ctypes.c_int]
