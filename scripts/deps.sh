@@ -10,7 +10,7 @@ case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev) ;;
   ci) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth
              dpkg-dev file lintian devscripts desktop-file-utils) ;;
-  desktop) pkgs+=(xvfb openbox xdotool x11-apps) ;;
+  desktop) pkgs+=(xvfb openbox xdotool) ;;
   # libqcustomplot-dev: the plotting library (its Qt 6 build, libQCustomPlotQt6) of the benchmarks'
   # plots; qt6-charts-dev (and the OpenGL module its CMake files ask for): the other plotting
   # library, measured against it by bench/plot.

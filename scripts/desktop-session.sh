@@ -2,10 +2,13 @@
 # Screenshots of every window of the desktop program as a person sees it: a virtual X server
 # with a window manager (Xvfb and openbox), driven from the keyboard as a person would.
 #   scripts/desktop-session.sh PROGRAM OUT_DIR [WIDTHxHEIGHT] [SCALE] [light|dark|system]
-# Writes OUT_DIR/main.png, config.png, basic.png and advanced.png (the whole screen each), and
-# leaves the configuration files the session saved in the program's folder. The windows' places
-# are kept in a folder of the session's own, so that every session starts from the program's
-# places and leaves the user's alone. Needs Xvfb, openbox, xdotool and xwd (scripts/deps.sh desktop).
+# Writes OUT_DIR/main.png, config.png, saved.png (the Save Config message box), basic.png and
+# advanced.png (the whole screen each), and leaves the configuration files the session saved in
+# the program's folder. The windows' places are kept in a folder of the session's own, so that
+# every session starts from the program's places and leaves the user's alone. Needs Xvfb, openbox
+# and xdotool (scripts/deps.sh desktop). The screen is read as one image of the root window
+# (xshot.py): xwd -root draws a message box that lies inside the program's dialog as a black
+# rectangle.
 set -eu
 program=$(readlink -f "${1:?usage: desktop-session.sh PROGRAM OUT_DIR [WxH] [SCALE] [PALETTE]}")
 out=${2:?usage: desktop-session.sh PROGRAM OUT_DIR [WxH] [SCALE] [PALETTE]}
@@ -36,7 +39,7 @@ if [ "$palette" != system ]; then TARVO_PALETTE=$palette; export TARVO_PALETTE; 
 "$program" &
 pids="$pids $!"
 
-shot() { sleep 0.8; xwd -root -silent | "$here/xwd2png.py" "$out/$1.png"; }
+shot() { sleep 0.8; "$here/xshot.py" "$out/$1.png"; }
 wait_for() { xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null; sleep 0.5; }
 
 wait_for Tarvo
@@ -45,7 +48,8 @@ xdotool key Return                 # the focused button: Configuration
 wait_for Configuration
 shot config
 xdotool key alt+s                  # Save Config
-sleep 1
+sleep 0.5
+shot saved
 xdotool key Return                 # its message box
 sleep 0.5
 xdotool key alt+F4                 # the close box: Return
