@@ -65,6 +65,7 @@ QMargins& knownFrame() {
 class FocusRing : public QWidget {
 public:
     static constexpr int kWidth = 2;
+    static constexpr int kMargin = kWidth + 1;  // from the ring's edge to the control's
     explicit FocusRing(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -72,6 +73,11 @@ public:
     }
 
 protected:
+    // The ring covers only the band around the control, so that the control's own repaints (a
+    // list adding rows) do not repaint the ring over it.
+    void resizeEvent(QResizeEvent*) override {
+        setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin))));
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -599,7 +605,7 @@ void DialogWindow::followFocus(QWidget* now) {
     QWidget* control = now;
     while (control->parentWidget() && control->parentWidget() != content_)
         control = control->parentWidget();
-    const int m = FocusRing::kWidth + 1;
+    const int m = FocusRing::kMargin;
     focusRing_->setGeometry(control->geometry().adjusted(-m, -m, m, m));
     focusRing_->raise();
     focusRing_->show();
