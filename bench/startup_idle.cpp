@@ -1,7 +1,7 @@
 // Whole-process benchmark: start-up time until the main window is shown, and CPU used while
 // idle, of tarvo against a bare Qt program (bare_qt), run alternately, medians compared.
 // Both programs print the marker lines of platform/qt/BenchHooks.h.
-//   startup_idle TARVO BARE_QT [ROUNDS=5] [QUIT_MS=4000]
+//   startup_idle TARVO BARE_QT [ROUNDS=7] [QUIT_MS=4000]
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr double kStartupTarget = 1.5;
-constexpr double kIdleTarget = 1.5;
+constexpr double kStartupTarget = 1.1;
+constexpr double kIdleTarget = 1.0;
 
 long long monotonicUs() {
     timespec t{};
@@ -108,11 +108,11 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s TARVO BARE_QT [ROUNDS=5] [QUIT_MS=4000]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TARVO BARE_QT [ROUNDS=7] [QUIT_MS=4000]\n", argv[0]);
         return 2;
     }
     const std::string programs[2] = {argv[1], argv[2]};
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
     const int quitMs = argc > 4 ? std::max(1500, std::atoi(argv[4])) : 4000;
 
     std::vector<double> startup[2], idle[2], idleMs;

@@ -23,15 +23,26 @@
 #include "platform/qt/QtHost.h"
 #include "platform/qt/ReportList.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <array>
+#include <deque>
 #endif
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +205,72 @@ void AppendRowRendered(benchmark::State& state) {
     l.dialog.reset();
 }
 BENCHMARK(AppendRowRendered)->Arg(10)->Arg(100000)->Iterations(500);
+
+// The baseline of AppendRowRendered: a bare QTableView over a minimal model of two text columns,
+// at the size, font, column widths and row height of the rendered command list (so that both
+// paint the same rows), one row inserted at the top, the events handled and the viewport painted.
+class BareRows final : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    }
+    void insertTop(QString tag, QString text) {
+        beginInsertRows({}, 0, 0);
+        rows_.push_front({std::move(tag), std::move(text)});
+        endInsertRows();
+    }
+
+private:
+    std::deque<std::array<QString, 2>> rows_;
+};
+
+void AppendRowBareTable(benchmark::State& state) {
+    // The command list's size, font and columns, taken from the rendered list itself.
+    QSize size;
+    QFont font;
+    int rowHeight = 0;
+    std::vector<int> widths;
+    {
+        ui::VirtualClock clock;
+        qt::QtHost host;
+        ui::EventLoop loop(clock, host);
+        host.attach(loop);
+        ListDialog l;
+        l.build(loop, 0, true);
+        auto* view = static_cast<qt::ReportList*>(host.window(*l.dialog)->widget(10));
+        size = view->size();
+        font = view->font();
+        rowHeight = view->verticalHeader()->defaultSectionSize();
+        for (const auto& c : l.commands->list().columns()) widths.push_back(c.width);
+        l.commands.reset();
+        l.dialog.reset();
+    }
+    BareRows model;
+    QTableView view;
+    view.setModel(&model);
+    view.setFont(font);
+    view.resize(size);
+    view.verticalHeader()->hide();  // as the command list: no row numbers
+    view.verticalHeader()->setDefaultSectionSize(rowHeight);
+    for (std::size_t i = 0; i < widths.size(); ++i) view.setColumnWidth(static_cast<int>(i), widths[i]);
+    for (std::int64_t i = 0; i < state.range(0) + kWarmUp; ++i)
+        model.insertTop(QStringLiteral("Fun %1").arg(i), QStringLiteral("mcx4MF_SET_V(3,2,20000)"));
+    view.show();
+    QApplication::processEvents();
+    std::int64_t n = state.range(0) + kWarmUp;
+    for (auto _ : state) {
+        model.insertTop(QStringLiteral("Fun %1").arg(n++), QStringLiteral("mcx4MF_SET_AO(3,2,9)"));
+        QApplication::processEvents();
+        view.viewport()->repaint();
+    }
+    state.counters["rows_at_end"] = static_cast<double>(model.rowCount());
+}
+BENCHMARK(AppendRowBareTable)->Arg(10)->Arg(100000)->Iterations(500);
 #endif
 
 void VirtualDay(benchmark::State& state) {
@@ -210,6 +287,40 @@ void VirtualDay(benchmark::State& state) {
 }
 BENCHMARK(VirtualDay)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The console report, then the ratios that the targets are about, from the runs' CPU times:
+// a rendered row over a bare table's row (target 1.2 at most) and each row benchmark at 100,000
+// rows over 10 (target 1.5 at most).
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) cpu_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Prints the ratios whose runs were made; false when one is over its target.
+    bool printRatios() const {
+        bool ok = true;
+        auto ratio = [&](const std::string& a, const std::string& b, double target) {
+            const auto x = cpu_.find(a), y = cpu_.find(b);
+            if (x == cpu_.end() || y == cpu_.end() || y->second <= 0) return;
+            const double r = x->second / y->second;
+            const bool within = r <= target;
+            ok = ok && within;
+            std::printf("%-26s over %-26s %5.2f   (target %.1f) %s\n", a.c_str(), b.c_str(), r, target,
+                        within ? "within target" : "OVER TARGET");
+        };
+        for (const char* n : {"10", "100000"})
+            ratio(std::string("AppendRowRendered/") + n, std::string("AppendRowBareTable/") + n, 1.2);
+        for (const char* f : {"AppendRowModel", "AppendRowRendered", "AppendRowBareTable"})
+            ratio(std::string(f) + "/100000", std::string(f) + "/10", 1.5);
+        return ok;
+    }
+
+private:
+    std::map<std::string, double> cpu_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -218,7 +329,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 #endif
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    const bool ok = reporter.printRatios();
     benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

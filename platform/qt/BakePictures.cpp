@@ -1,10 +1,14 @@
-// Build tool: renders each SVG drawing at its own size into a PNG of the same base name, and at
-// twice its size into NAME@2x.png, so that the program shows its pictures at their natural size
-// (on a normal and on a double-density screen) without rendering SVG at start-up.
+// Build tool: renders each SVG drawing at its own size into NAME.argb, and at twice its size into
+// NAME@2x.argb, so that the program shows its pictures at their natural size (on a normal and on
+// a double-density screen) without rendering SVG or decoding an image at start-up. An .argb file
+// is the magic "TARVOIMG", width and height (32-bit little-endian), then the premultiplied ARGB
+// pixels row by row, each a 32-bit little-endian 0xAARRGGBB (see Pictures.cpp).
 //   tarvo_bake_pictures OUT_DIR FILE.svg...
 //   tarvo_bake_pictures --sizes OUT_PREFIX FILE.svg N...   (OUT_PREFIX-N.png, N x N pixels)
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QtEndian>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -15,14 +19,38 @@
 
 namespace {
 
-bool bake(QSvgRenderer& svg, QSize size, const QString& out) {
+QImage draw(QSvgRenderer& svg, QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     svg.render(&p, QRectF(QPointF(0, 0), QSizeF(image.size())));
     p.end();
-    if (image.save(out, "PNG")) return true;
+    return image;
+}
+
+bool bake(QSvgRenderer& svg, QSize size, const QString& out) {
+    if (draw(svg, size).save(out, "PNG")) return true;
+    std::fprintf(stderr, "%s: cannot write\n", qPrintable(out));
+    return false;
+}
+
+bool bakeRaw(QSvgRenderer& svg, QSize size, const QString& out) {
+    const QImage image = draw(svg, size);
+    QByteArray bytes("TARVOIMG");
+    const auto put = [&bytes](quint32 v) {
+        const quint32 le = qToLittleEndian(v);
+        bytes.append(reinterpret_cast<const char*>(&le), sizeof le);
+    };
+    put(static_cast<quint32>(image.width()));
+    put(static_cast<quint32>(image.height()));
+    bytes.reserve(bytes.size() + image.width() * image.height() * 4);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) put(row[x]);
+    }
+    QFile file(out);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) return true;
     std::fprintf(stderr, "%s: cannot write\n", qPrintable(out));
     return false;
 }
@@ -81,8 +109,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const QString base = outDir + u'/' + QFileInfo(path).completeBaseName();
-        if (!bake(svg, svg.defaultSize(), base + ".png")) ++failures;
-        if (!bake(svg, svg.defaultSize() * 2, base + "@2x.png")) ++failures;
+        if (!bakeRaw(svg, svg.defaultSize(), base + ".argb")) ++failures;
+        if (!bakeRaw(svg, svg.defaultSize() * 2, base + "@2x.argb")) ++failures;
     }
     return failures ? 1 : 0;
 }

@@ -69,6 +69,7 @@ QMargins& knownFrame() {
 class FocusRing : public QWidget {
 public:
     static constexpr int kWidth = 2;
+    static constexpr int kMargin = kWidth + 1;  // from the ring's edge to the control's
     explicit FocusRing(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -76,6 +77,11 @@ public:
     }
 
 protected:
+    // The ring covers only the band around the control, so that the control's own repaints (a
+    // list adding rows) do not repaint the ring over it.
+    void resizeEvent(QResizeEvent*) override {
+        setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin))));
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -709,7 +715,7 @@ void DialogWindow::followFocus(QWidget* now) {
         if (QGuiApplication::mouseButtons() == Qt::NoButton)
             if (revealOnOpen(control)) return;  // the focus moved on; this ran again for it
     }
-    const int m = FocusRing::kWidth + 1;
+    const int m = FocusRing::kMargin;
     // The focused control is always in view, with its ring.
     scroll_->ensureWidgetVisible(control, m + 1, m + 1);
     focusRing_->setGeometry(control->geometry().adjusted(-m, -m, m, m));

@@ -5,26 +5,67 @@
 #include <QFile>
 #include <QIconEngine>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
+#include <QResource>
 #include <QString>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QSysInfo>
+#include <QtEndian>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace tarvo::qt {
 
 namespace {
 
+// A baked image (see BakePictures.cpp): raw premultiplied pixels in the resources, shown without
+// decoding. The pixels stay in the resource data, which lives as long as the program.
+struct BakedImage {
+    QString path;
+    QSize size;
+    const uchar* pixels = nullptr;  // little-endian 0xAARRGGBB, row by row
+    QByteArray unpacked;            // the data when the resource was stored compressed
+
+    bool open(const QString& resourcePath) {
+        QResource res(resourcePath);
+        if (!res.isValid()) return false;
+        QByteArray bytes = res.compressionAlgorithm() == QResource::NoCompression
+                               ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), res.size())
+                               : res.uncompressedData();
+        constexpr qsizetype kHeader = 16;
+        if (bytes.size() < kHeader || !bytes.startsWith("TARVOIMG")) return false;
+        const quint32 w = qFromLittleEndian<quint32>(bytes.constData() + 8);
+        const quint32 h = qFromLittleEndian<quint32>(bytes.constData() + 12);
+        if (w == 0 || h == 0 || w > 16384 || h > 16384 || bytes.size() != kHeader + qsizetype(w) * h * 4) return false;
+        if (res.compressionAlgorithm() != QResource::NoCompression) unpacked = bytes;
+        path = resourcePath;
+        size = QSize(int(w), int(h));
+        pixels = reinterpret_cast<const uchar*>((unpacked.isEmpty() ? bytes : unpacked).constData()) + kHeader;
+        return true;
+    }
+    QPixmap pixmap() const {
+        if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+            return QPixmap::fromImage(QImage(pixels, size.width(), size.height(), size.width() * 4,
+                                             QImage::Format_ARGB32_Premultiplied));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        const auto* from = reinterpret_cast<const quint32*>(pixels);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) row[x] = qFromLittleEndian(from[y * size.width() + x]);
+        }
+        return QPixmap::fromImage(std::move(image));
+    }
+};
+
 // One drawing: its SVG, and the same rendered at build time at its own size and at twice it.
 struct Drawing {
     QString svgPath;
-    QString bakedPath;  // empty when there is no baked image
-    QString baked2xPath;
+    std::optional<BakedImage> baked, baked2x;
     QSize size;
     std::unique_ptr<QSvgRenderer> svg;  // parsed when first needed
 
@@ -33,11 +74,10 @@ struct Drawing {
         return svg->isValid() ? svg.get() : nullptr;
     }
     // The baked image of exactly `pixels`, if there is one.
-    QString bakedFor(QSize pixels) const {
-        if (bakedPath.isEmpty()) return {};
-        if (pixels == size) return bakedPath;
-        if (pixels == size * 2) return baked2xPath;
-        return {};
+    const BakedImage* bakedFor(QSize pixels) const {
+        for (const auto* b : {&baked, &baked2x})
+            if (*b && (*b)->size == pixels) return &**b;
+        return nullptr;
     }
 };
 
@@ -49,16 +89,15 @@ std::unique_ptr<Drawing> load(int number, PictureKind kind) {
     auto d = std::make_unique<Drawing>();
     d->svgPath = QStringLiteral(":/pictures/%1.svg").arg(name);
     if (!QFile::exists(d->svgPath)) return nullptr;
-    const QString baked = QStringLiteral(":/pictures/baked/%1.png").arg(name);
-    if (QFile::exists(baked)) {
-        d->bakedPath = baked;
-        d->size = QImageReader(baked).size();
-        const QString baked2x = QStringLiteral(":/pictures/baked/%1@2x.png").arg(name);
-        if (QFile::exists(baked2x)) d->baked2xPath = baked2x;
+    BakedImage baked;
+    if (baked.open(QStringLiteral(":/pictures/baked/%1.argb").arg(name))) {
+        d->size = baked.size;
+        d->baked = std::move(baked);
+        BakedImage twice;
+        if (twice.open(QStringLiteral(":/pictures/baked/%1@2x.argb").arg(name)) && twice.size == d->size * 2)
+            d->baked2x = std::move(twice);
     }
     if (d->size.isEmpty()) {
-        d->bakedPath.clear();
-        d->baked2xPath.clear();
         QSvgRenderer* r = d->renderer();
         if (!r) return nullptr;
         d->size = r->defaultSize();
@@ -97,17 +136,14 @@ void drawPlaceholder(QPainter& p, const QRect& r, int number) {
 
 // The picture in `pixels` device pixels.
 QPixmap render(int number, PictureKind kind, QSize pixels) {
+    Drawing* d = drawing(number, kind);
+    if (const BakedImage* baked = d ? d->bakedFor(pixels) : nullptr) return baked->pixmap();
     QPixmap pix(pixels);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    Drawing* d = drawing(number, kind);
-    const QString baked = d ? d->bakedFor(pixels) : QString();
-    if (!baked.isEmpty())
-        p.drawImage(QRect(QPoint(0, 0), pixels), QImage(baked));  // pixel for pixel (an @2x
-                                                                  // file reads with ratio 2)
-    else if (QSvgRenderer* r = d ? d->renderer() : nullptr)
+    if (QSvgRenderer* r = d ? d->renderer() : nullptr)
         r->render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
     else
         drawPlaceholder(p, QRect(QPoint(0, 0), pixels), number);

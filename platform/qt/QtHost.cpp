@@ -18,9 +18,6 @@
 namespace tarvo::qt {
 
 QtHost::QtHost() {
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { timerFired(); });
     // The program ends when its main dialog's modal loop ends, not when a window closes.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         app->setQuitOnLastWindowClosed(false);
@@ -51,6 +48,10 @@ DialogWindow* QtHost::window(const ui::Dialog& dialog) const {
 std::optional<std::int64_t> QtHost::scheduledDue() const {
     if (!timer_.isActive()) return std::nullopt;
     return due_;
+}
+
+void QtHost::TimerTarget::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == host_.timer_.timerId()) host_.timerFired();
 }
 
 void QtHost::dialogCreated(ui::Dialog& dialog) {
@@ -130,11 +131,14 @@ void QtHost::reschedule() {
     const std::int64_t delay =
         std::clamp<std::int64_t>(*due - loop_->now(), 0, std::numeric_limits<int>::max());
     due_ = *due;
-    timer_.start(static_cast<int>(delay));
+    interval_ = static_cast<int>(delay);
+    timer_.start(interval_, Qt::PreciseTimer, &target_);
 }
 
 void QtHost::timerFired() {
     if (!loop_ || holding_) return;
+    // Qt has set the timer going again, one interval on.
+    due_ += interval_;
     loop_->deliverDueTicks();
     reschedule();
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The desktop host of the dialog framework: every dialog gets a window (DialogWindow), modal
 // dialogs run a Qt event loop, message boxes are real modal boxes, and the window timers run on
-// one precise single-shot Qt timer set to the next due tick, so that an idle program sleeps.
+// one precise Qt timer set to the next due tick, so that an idle program sleeps.
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Host.h"
 
+#include <QBasicTimer>
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -59,12 +60,28 @@ public:
     HomeWaitNote* blockingNote() const { return note_; }
 
 private:
+    // Receives the timer's events straight, without a signal in between.
+    class TimerTarget final : public QObject {
+    public:
+        explicit TimerTarget(QtHost& host) : host_(host) {}
+
+    protected:
+        void timerEvent(QTimerEvent* event) override;
+
+    private:
+        QtHost& host_;
+    };
+
     void reschedule();
     void timerFired();
 
     ui::EventLoop* loop_ = nullptr;
-    QTimer timer_;
-    std::int64_t due_ = 0;  // valid while timer_ is active
+    TimerTarget target_{*this};
+    // Repeating by nature: once it has fired it stands at due_ + interval_, so a next tick due
+    // exactly then costs no new start (the start of a Qt timer is most of what an idle tick costs).
+    QBasicTimer timer_;
+    std::int64_t due_ = 0;  // when timer_ fires next (clock time), valid while it is active
+    int interval_ = 0;
     std::unordered_map<const ui::Dialog*, QPointer<DialogWindow>> windows_;
     std::vector<std::pair<const ui::Dialog*, QEventLoop*>> modalLoops_;
     // While a blocking call runs: no program timer tick, and its note.

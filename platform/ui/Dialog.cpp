@@ -1,5 +1,6 @@
 #include "platform/ui/Dialog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -21,7 +22,32 @@ void Dialog::buildControls() {
     controls_.clear();
     controls_.reserve(tpl_->controls.size());
     for (const auto& row : tpl_->controls) controls_.push_back(std::make_unique<Control>(*this, row));
+    indexControls();
     assignRadioGroups();
+}
+
+void Dialog::indexControls() {
+    byId_.clear();
+    sparseIds_.clear();
+    int lo = 0, hi = -1;
+    for (const auto& c : controls_) {
+        if (c->id() == kStaticId) continue;
+        if (hi < lo) lo = hi = c->id();
+        lo = std::min(lo, c->id());
+        hi = std::max(hi, c->id());
+    }
+    if (hi < lo) return;
+    const std::int64_t span = std::int64_t{hi} - lo + 1;
+    const bool dense = span <= std::max<std::int64_t>(4096, 8 * static_cast<std::int64_t>(controls_.size()));
+    if (dense) {
+        firstId_ = lo;
+        byId_.assign(static_cast<std::size_t>(span), nullptr);
+    }
+    for (const auto& c : controls_) {
+        if (c->id() == kStaticId) continue;
+        Control*& slot = dense ? byId_[static_cast<std::size_t>(c->id() - lo)] : sparseIds_[c->id()];
+        if (!slot) slot = c.get();  // the first of the template's rows with that identifier
+    }
 }
 
 void Dialog::assignRadioGroups() {
@@ -117,9 +143,14 @@ PixelRect Dialog::controlRect(int id) const {
 }
 
 Control* Dialog::findControl(int id) {
-    for (auto& c : controls_)
-        if (c->id() == id && id != kStaticId) return c.get();
-    return nullptr;
+    if (!byId_.empty()) {
+        const std::int64_t at = std::int64_t{id} - firstId_;
+        return at >= 0 && at < static_cast<std::int64_t>(byId_.size()) ? byId_[static_cast<std::size_t>(at)]
+                                                                       : nullptr;
+    }
+    if (sparseIds_.empty()) return nullptr;
+    const auto it = sparseIds_.find(id);
+    return it == sparseIds_.end() ? nullptr : it->second;
 }
 
 Control& Dialog::control(int id) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvo::ui {
@@ -117,6 +118,7 @@ private:
     void notifyView(Control& control, ControlChange what);
     void notifyView(DialogChange what);
     void buildControls();
+    void indexControls();
     void assignRadioGroups();
 
     EventLoop* loop_;
@@ -133,6 +135,12 @@ private:
     int icon_ = kNoImage;
     PixelRect window_;
     std::vector<std::unique_ptr<Control>> controls_;
+    // The first control of each identifier, built once with the controls: a table by identifier
+    // from the smallest one up when the identifiers lie close together (as a template's do), else
+    // a hash map. Handlers look controls up on every tick.
+    std::vector<Control*> byId_;
+    int firstId_ = 0;
+    std::unordered_map<int, Control*> sparseIds_;
     std::map<std::pair<int, Notify>, std::function<void()>> handlers_;
     DialogView* view_ = nullptr;
 };

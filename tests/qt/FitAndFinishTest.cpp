@@ -256,6 +256,8 @@ TEST(Keyboard, EnterPressesTheFocusedButtonOnly) {
     EXPECT_TRUE(probe.dialog.log.empty());
 }
 
+int distance(QRgb a, QRgb b);
+
 TEST(Keyboard, TheFocusMarkRingsTheFocusedControl) {
     ShownProbe probe(wideTemplate());
     QApplication::setActiveWindow(probe.window);
@@ -269,6 +271,14 @@ TEST(Keyboard, TheFocusMarkRingsTheFocusedControl) {
         EXPECT_TRUE(mark->isVisible());
         EXPECT_TRUE(mark->geometry().contains(control->geometry()));
         EXPECT_GT(mark->geometry().width(), control->width());
+        // The mark covers the band around the control and none of the control itself, and is
+        // drawn there in the highlight colour.
+        const QRect inside = control->geometry().translated(-mark->pos());
+        EXPECT_FALSE(mark->mask().intersects(inside));
+        EXPECT_TRUE(mark->mask().contains(QPoint(1, mark->height() / 2)));
+        const QImage seen = probe.window->content()->grab(mark->geometry()).toImage();
+        const QRgb highlight = mark->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        EXPECT_LT(distance(seen.pixel(1, seen.height() / 2), highlight), 120);
     }
     probe.window->widget(3)->clearFocus();
     EXPECT_FALSE(mark->isVisible());

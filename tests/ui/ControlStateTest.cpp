@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,48 @@ TEST(ProgrammaticChange, InvalidSelectionClearsIt) {
     EXPECT_TRUE(combo.setSelection(0));
     EXPECT_FALSE(combo.setSelection(-1));
     EXPECT_EQ(combo.selection(), -1);
+}
+
+// Finding a control by identifier: the first template row with it, never a label without one, and
+// nothing for an identifier the template lacks, whether the identifiers lie close together or far
+// apart.
+struct LookupCase {
+    const char* name;
+    std::vector<int> ids;  // template rows in order; kStaticId is a label
+    std::vector<std::pair<int, int>> expect;  // identifier, row found (-1: none)
+};
+
+TEST(ControlLookup, FindsTheFirstRowWithTheIdentifier) {
+    constexpr int kFar = 2'000'000'000;
+    const std::vector<LookupCase> cases{
+        {"close together", {1001, 1003, 1002}, {{1001, 0}, {1002, 2}, {1003, 1}, {1000, -1}, {1004, -1}}},
+        {"duplicates", {7, 8, 7, 8}, {{7, 0}, {8, 1}, {9, -1}}},
+        {"labels", {kStaticId, 5, kStaticId}, {{kStaticId, -1}, {5, 1}, {4, -1}, {0, -1}}},
+        {"far apart", {1, kFar, -kFar, 1}, {{1, 0}, {kFar, 1}, {-kFar, 2}, {2, -1}, {kStaticId, -1}}},
+        {"negative", {-5, -2, 3}, {{-5, 0}, {-2, 1}, {3, 2}, {kStaticId, -1}, {-3, -1}}},
+        {"only labels", {kStaticId, kStaticId}, {{kStaticId, -1}, {0, -1}}},
+        {"none", {}, {{0, -1}, {kStaticId, -1}}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        DialogTemplate t;
+        t.id = 501;
+        t.w = t.h = 50;
+        for (int id : tc.ids) t.controls.push_back(id == kStaticId ? label("L", 0, 0, 5, 5) : button(id, "B", 0, 0, 5, 5));
+        VirtualClock clock;
+        HeadlessHost host;
+        EventLoop loop(clock, host);
+        Dialog d(loop, t);
+        for (const auto& [id, row] : tc.expect) EXPECT_EQ(d.findControl(id), nullptr) << "before create, id " << id;
+        d.create(nullptr);
+        for (const auto& [id, row] : tc.expect) {
+            Control* c = d.findControl(id);
+            EXPECT_EQ(c, row < 0 ? nullptr : d.controls()[static_cast<std::size_t>(row)].get()) << "id " << id;
+            if (row < 0) {
+                EXPECT_THROW(d.control(id), std::out_of_range) << "id " << id;
+            }
+        }
+    }
 }
 
 // Tree: r1 { c11 { g111 }, c12 }, r2 { c21 }, inserted interleaved so that handle order and display
