@@ -11,7 +11,8 @@ class Control;
 enum class ControlChange;
 
 // What changed on a dialog window, for the front end's view.
-enum class DialogChange { Visible, Geometry, Caption, Icon };
+// Raised: a shown window is brought in front of the others and takes the focus.
+enum class DialogChange { Visible, Geometry, Caption, Icon, Raised };
 
 // A front end's live view of one dialog: told of every state change, at once.
 class DialogView {
