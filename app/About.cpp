@@ -85,10 +85,12 @@ std::string_view version() { return TARVO_VERSION; }
 std::string_view documentationFolder() { return TARVO_DOC_DIR; }
 std::string documentationFile() { return std::string(documentationFolder()) + "/README.md"; }
 
-std::string documentationUrl() {
+std::string documentationUrl() { return fileUrl(documentationFile()); }
+
+std::string fileUrl(std::string_view path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
-    for (const char ch : documentationFile()) {
+    for (const char ch : path) {
         const auto c = static_cast<unsigned char>(ch);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                            c == '/' || c == '-' || c == '.' || c == '_' || c == '~';

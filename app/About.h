@@ -21,9 +21,11 @@ inline constexpr std::string_view kNoWarranty =
 std::string_view version();
 // The folder of the installed documentation (README.md, docs/), e.g. "/usr/share/doc/tarvo".
 std::string_view documentationFolder();
-// Its README.md, as a path and as a file URL (bytes outside a URL's plain ones percent-encoded).
+// Its README.md, as a path and as a file URL.
 std::string documentationFile();
 std::string documentationUrl();
+// The file URL of an absolute path: bytes other than letters, digits and / - . _ ~ percent-encoded.
+std::string fileUrl(std::string_view path);
 
 struct Fact {
     std::string_view name;  // a key or a dialog
