@@ -44,8 +44,8 @@ HelpDialog::HelpDialog(ui::EventLoop& loop) : ui::Dialog(loop, ids::dialogTempla
 
 void HelpDialog::open(ui::Dialog& owner) {
     create(&owner);
-    show();
-    bringToFront();
+    if (visible()) bringToFront();
+    else show();  // a window shown comes to the front by itself
 }
 
 void HelpDialog::onInitDialog() {

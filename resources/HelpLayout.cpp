@@ -19,12 +19,13 @@ DialogTemplate build() {
     t.w = 320;
     t.h = 240;
     t.font = {"System", 8};
+    // Close first: it has the focus when the window opens, so Enter closes it.
     t.controls = {
+        button(kClose, "Close", 263, 219, 50, 14),
         namedLabel(kProgram, 7, 7, 306, 10),
         label("Documentation:", 7, 20, 54, 10),
-        link(kDocumentation, "", "", 62, 20, 251, 10),
+        link(kDocumentation, "", "", 65, 20, 248, 10),
         edit(kFacts, 7, 33, 306, 180, style::Border | style::ReadOnly | style::Multiline),
-        button(kClose, "Close", 263, 219, 50, 14),
     };
     t.closeCommand = kClose;  // the close box hides the window as Close does
     t.ownedCloseBox = true;
