@@ -83,6 +83,28 @@ std::string shown(std::string_view arg) {
 
 std::string_view version() { return TARVO_VERSION; }
 std::string_view documentationFolder() { return TARVO_DOC_DIR; }
+std::string documentationFile() { return std::string(documentationFolder()) + "/README.md"; }
+
+std::string documentationUrl() { return fileUrl(documentationFile()); }
+
+std::string fileUrl(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            url += ch;
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
 std::span<const Fact> keys() { return kKeys; }
 std::span<const Fact> workingDialogs() { return kDialogs; }
 
@@ -108,7 +130,7 @@ std::string helpText() {
          "rack. It needs a display (without one: xvfb-run -a tarvo). Its documentation is in " +
              std::string(documentationFolder()) + " (README.md, docs/).",
          0, 0);
-    s += "\nWorking dialogs (the last two open once the settings are saved):\n";
+    s += "\nWorking dialogs (" + std::string(kWorkingDialogsNote) + "):\n";
     list(s, workingDialogs());
     s += "\nKeys:\n";
     list(s, keys());

@@ -21,6 +21,11 @@ inline constexpr std::string_view kNoWarranty =
 std::string_view version();
 // The folder of the installed documentation (README.md, docs/), e.g. "/usr/share/doc/tarvo".
 std::string_view documentationFolder();
+// Its README.md, as a path and as a file URL.
+std::string documentationFile();
+std::string documentationUrl();
+// The file URL of an absolute path: bytes other than letters, digits and / - . _ ~ percent-encoded.
+std::string fileUrl(std::string_view path);
 
 struct Fact {
     std::string_view name;  // a key or a dialog
@@ -30,6 +35,7 @@ struct Fact {
 std::span<const Fact> keys();
 // The three working dialogs that the main window opens, in its order.
 std::span<const Fact> workingDialogs();
+inline constexpr std::string_view kWorkingDialogsNote = "the last two open once the settings are saved";
 
 // `PROGRAM --version`: name and version, copyright, licence, no warranty.
 std::string versionText(std::string_view program);

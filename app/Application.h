@@ -3,6 +3,7 @@
 // state, the application object, the three working dialogs (no windows yet). The application
 // shows the main window modally; when it closes, the program ends.
 #include "state/AppState.h"
+#include "app/HelpDialog.h"
 #include "app/MainDialog.h"
 #include "app/StopAll.h"
 #include "config/ConfigurationDialog.h"
@@ -50,6 +51,8 @@ public:
     config::ConfigurationDialog& configurationDialog() { return configuration_; }
     operation::BasicOperationDialog& basicOperationDialog() { return basicOperation_; }
     interpolation::AdvancedFeatureDialog& advancedFeatureDialog() { return advancedFeature_; }
+    // The help window: made on the first F1, owned by the main window.
+    HelpDialog& helpDialog() { return help_; }
 
 private:
     ui::EventLoop& loop_;
@@ -61,6 +64,7 @@ private:
     config::ConfigurationDialog configuration_;
     operation::BasicOperationDialog basicOperation_;
     interpolation::AdvancedFeatureDialog advancedFeature_;
+    HelpDialog help_;
     KeyHandling keys_{*this};  // last: it reaches the dialogs
 };
 

@@ -25,7 +25,13 @@ KeyHandling::KeyHandling(Program& program) : program_(program) {
 KeyHandling::~KeyHandling() { program_.loop().setKeyHandler(nullptr); }
 
 void KeyHandling::onKey(ui::Dialog& where, ui::Key key) {
-    if (key != ui::Key::Escape) return;  // F1 to F5: no action yet
+    if (key == ui::Key::F1) {
+        // The help window, owned by the main window, whichever window F1 was pressed in.
+        if (MainDialog* main = program_.application().mainDialog(); main && !main->destroyed())
+            program_.helpDialog().open(*main);
+        return;
+    }
+    if (key != ui::Key::Escape) return;  // F2 to F5: no action yet
     modules::CommandList* list = &program_.basicOperationDialog().commandList();
     if (&where == &program_.configurationDialog()) list = &program_.configurationDialog().commandList();
     if (&where == &program_.advancedFeatureDialog()) list = &program_.advancedFeatureDialog().commandList();

@@ -1,7 +1,8 @@
 #pragma once
-// The stop key: Esc in any window of the program stops every axis of every module found at
-// discovery, whatever is selected, and echoes the calls as one run in the command list of the
-// working dialog where it was pressed (the Basic Operation dialog's for the main window).
+// The program's keys. The stop key: Esc in any window of the program stops every axis of every
+// module found at discovery, whatever is selected, and echoes the calls as one run in the command
+// list of the working dialog where it was pressed (the Basic Operation dialog's for the main window
+// and the help window). F1 in any window shows the help window.
 #include "state/AppState.h"
 #include "modules/ModuleAccess.h"
 #include "platform/ui/Dialog.h"

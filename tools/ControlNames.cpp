@@ -4,6 +4,7 @@
 #include "resources/AdvancedFeatureLayout.h"
 #include "resources/BasicOperationLayout.h"
 #include "resources/ConfigurationLayout.h"
+#include "resources/HelpLayout.h"
 #include "resources/MainLayout.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ std::string captionOf(const ui::ControlTemplate& row) {
     case K::TreeView:
     case K::ListView: return "";
     case K::Edit: return row.caption.empty() ? "" : cell(quotedText(row.caption));
+    case K::Link: return row.caption.empty() ? "" : cell(quotedText(row.caption));
     default: return cell(quotedText(row.caption));
     }
 }
@@ -57,6 +59,7 @@ constexpr DialogEntry kDialogs[] = {
     {"config", &layout::configuration::dialogTemplate},
     {"basic", &layout::basic_operation::dialogTemplate},
     {"advanced", &layout::advanced_feature::dialogTemplate},
+    {"help", &layout::help::dialogTemplate},
 };
 
 } // namespace
@@ -78,7 +81,7 @@ std::vector<std::string> controlNames(std::string_view dialogWord, int id) {
 std::string controlsMarkdown() {
     std::ostringstream out;
     out << "# Controls of the dialogs\n\n"
-           "Every control of the four dialogs, in layout order, made from the layouts by\n"
+           "Every control of the five dialogs, in layout order, made from the layouts by\n"
            "`tarvo-script --controls` (a test keeps this file in step with them). In a scenario a "
            "control\nis named by its number or by its name: `click config SaveConfig` is "
            "`click config 1135`.\nControls without a number (labels, group boxes, the splash "

@@ -14,7 +14,7 @@ struct DialogTemplate;
 namespace tarvo::tools {
 
 // An integer constant of a layout header, without its leading k, under the scenario word of its
-// dialog (main, config, basic, advanced). Control identifiers, and also picture and template
+// dialog (main, config, basic, advanced, help). Control identifiers, and also picture and template
 // numbers: a name counts as a control's only where the dialog has a control of that number.
 struct NamedConstant {
     const char* dialog;

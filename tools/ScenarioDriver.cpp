@@ -167,7 +167,8 @@ ui::Dialog& Driver::dialog(const Line& l, const Word& w) {
     if (w.text == "config") return p.configurationDialog();
     if (w.text == "basic") return p.basicOperationDialog();
     if (w.text == "advanced") return p.advancedFeatureDialog();
-    fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic or advanced)");
+    if (w.text == "help") return p.helpDialog();
+    fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic, advanced or help)");
 }
 
 std::string Driver::dialogWord(const Line& l, const ui::Dialog& d) {
@@ -175,6 +176,7 @@ std::string Driver::dialogWord(const Line& l, const ui::Dialog& d) {
     if (&d == &p.configurationDialog()) return "config";
     if (&d == &p.basicOperationDialog()) return "basic";
     if (&d == &p.advancedFeatureDialog()) return "advanced";
+    if (&d == &p.helpDialog()) return "help";
     return "main";
 }
 
@@ -198,6 +200,8 @@ ui::Control& Driver::control(const Line& l, ui::Dialog& d, const Word& w) {
     }
     if (!id || *id < 0 || *id > 65535) fail(l, shownWord(w.text) + " is not a control identifier");
     ui::Control* c = d.findControl(static_cast<int>(*id));
+    // The help window's controls exist once it has been opened.
+    if (!c && !d.created()) fail(l, "the " + dialogWord(l, d) + " window has not been opened yet (key DLG F1)");
     if (!c) fail(l, "unknown control " + w.text);
     return *c;
 }

@@ -8,6 +8,23 @@
 
 namespace tarvo::tools::engine {
 
+namespace {
+// A text of several lines in one output line: quoted, with each line break shown as \n.
+std::string quotedLines(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+} // namespace
+
 void Driver::printFile(const Line& l) {
     expectWords(l, 3, 3);
     const std::string& name = programFileName(l, l.words[2]);
@@ -110,6 +127,10 @@ void Driver::printControl(const ui::Control& c) {
     std::string caption, text;
     switch (c.kind()) {
     case K::Edit: text = c.text(); break;
+    case K::Link:
+        caption = c.text();
+        text = c.target();
+        break;
     case K::ComboBox:
         if (c.selection() >= 0) text = c.items()[static_cast<std::size_t>(c.selection())];
         break;
@@ -121,8 +142,9 @@ void Driver::printControl(const ui::Control& c) {
     case K::Icon: break;
     default: caption = c.text(); break;
     }
+    const bool lines = c.kind() == K::Edit && c.hasStyle(ui::style::Multiline);
     out_ << "control " << c.id() << " kind=" << ui::kindName(c.kind()) << " caption=" << quoted(caption)
-         << " text=" << quoted(text) << " enabled=" << (c.enabled() ? 1 : 0)
+         << " text=" << (lines ? quotedLines(text) : tools::quoted(text)) << " enabled=" << (c.enabled() ? 1 : 0)
          << " visible=" << (c.visible() ? 1 : 0) << " checked=" << (c.checked() ? 1 : 0)
          << " selection=" << c.selection() << " image=" << c.image() << '\n';
 }

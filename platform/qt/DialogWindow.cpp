@@ -4,6 +4,7 @@
 #include "platform/qt/KeyShortcuts.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/ReportList.h"
+#include "platform/qt/TextControls.h"
 #include "platform/qt/ToolTips.h"
 #include "platform/qt/WindowPlacement.h"
 #include "platform/qt/WindowPlaces.h"
@@ -50,11 +51,11 @@ constexpr int kDropDownFieldUnits = 13;  // one line of a drop-down list, in ver
 
 QColor colorOf(std::uint32_t rgb) { return QColor::fromRgb(rgb & 0xFFFFFFu); }
 
-Qt::WindowFlags flagsFor(bool owned) {
+Qt::WindowFlags flagsFor(bool owned, bool ownedCloseBox) {
     // An owned window is a dialog of its owner's: transient for it, so that it stays above it.
     Qt::WindowFlags f = (owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     // Working dialogs are left through their own buttons only: no close box.
-    if (!owned) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!owned || ownedCloseBox) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     return f;
 }
 
@@ -138,7 +139,9 @@ QFont DialogWindow::fontFor(const ui::DialogTemplate& tpl) {
 }
 
 DialogWindow::DialogWindow(ui::Dialog& dialog, QWidget* owner, bool live)
-    : QWidget(owner, flagsFor(owner != nullptr || dialog.owner() != nullptr)), dialog_(&dialog),
+    : QWidget(owner, flagsFor(owner != nullptr || dialog.owner() != nullptr,
+                              dialog.dialogTemplate().ownedCloseBox)),
+      dialog_(&dialog),
       live_(live) {
     setWindowTitle(toQt(dialog.caption()));
     if (dialog.iconImage() >= 0) setWindowIcon(pictureIcon(dialog.iconImage()));
@@ -267,6 +270,7 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
     case ControlKind::CheckBox: return new ModelCheckBox(content_);
     case ControlKind::RadioButton: return new ModelRadioButton(QString(), content_);
     case ControlKind::Edit: {
+        if (control.hasStyle(ui::style::Multiline)) return createMultilineEdit(control, content_);
         auto* e = new QLineEdit(content_);
         e->setFrame(border);
         if (control.hasStyle(ui::style::ReadOnly)) {
@@ -312,6 +316,7 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
     case ControlKind::GroupBox: {
         return new GroupFrame(content_);
     }
+    case ControlKind::Link: return createLink(content_);
     }
     return new QWidget(content_);
 }
@@ -336,6 +341,13 @@ void DialogWindow::connectInput(ui::Control& control, QWidget* w) {
         break;
     }
     case ControlKind::Edit: {
+        if (auto* page = qobject_cast<QPlainTextEdit*>(w)) {
+            connect(page, &QPlainTextEdit::textChanged, this, [this, d, id, &control, page] {
+                d->type(id, page->toPlainText().toStdString());
+                mirror(control, page, ControlChange::Text);
+            });
+            break;
+        }
         auto* e = static_cast<QLineEdit*>(w);
         connect(e, &QLineEdit::textEdited, this, [this, d, id, &control, e](const QString& text) {
             d->type(id, text.toStdString());
@@ -399,7 +411,12 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
         case ControlKind::GroupBox:
             static_cast<GroupFrame*>(w)->setTitle(withoutMnemonics(text));
             break;
+        case ControlKind::Link: showLink(*static_cast<QLabel*>(w), control); break;
         case ControlKind::Edit: {
+            if (auto* page = qobject_cast<QPlainTextEdit*>(w)) {
+                showMultilineText(*page, control);
+                break;
+            }
             auto* e = static_cast<QLineEdit*>(w);
             if (e->text() != text) e->setText(text);  // keeps the cursor while the operator types
             break;
@@ -462,6 +479,9 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
         break;
     case ControlChange::Rows:
         if (kind == ControlKind::ListView) static_cast<ReportList*>(w)->reportModel().followRowChange();
+        break;
+    case ControlChange::Target:
+        if (kind == ControlKind::Link) showLink(*static_cast<QLabel*>(w), control);
         break;
     }
 }
@@ -548,6 +568,7 @@ void DialogWindow::dialogChanged(ui::DialogChange what) {
         break;
     case ui::DialogChange::Caption: setWindowTitle(toQt(dialog_->caption())); break;
     case ui::DialogChange::Icon: setWindowIcon(pictureIcon(dialog_->iconImage())); break;
+    case ui::DialogChange::Raised: bringForward(); break;
     }
 }
 

@@ -50,8 +50,8 @@ void drawCaptionBar(QPainter& p, const ui::Dialog& dialog, int width, const QFon
     p.setFont(bold);
     p.setPen(Qt::white);
     int textRight = width - 6;
-    if (!dialog.owner()) {
-        // The close box of a window without owner.
+    if (!dialog.owner() || dialog.dialogTemplate().ownedCloseBox) {
+        // The close box of a window without owner, or of an owned one that has one.
         const QRect box(width - kCaptionHeight + 3, 3, kCaptionHeight - 6, kCaptionHeight - 6);
         p.fillRect(box, QColor(0xC8, 0x3C, 0x3C));
         p.setPen(QPen(Qt::white, 2));

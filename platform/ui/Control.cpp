@@ -9,7 +9,7 @@ namespace tarvo::ui {
 Control::Control(Dialog& dialog, const ControlTemplate& row)
     : dialog_(&dialog), row_(&row), id_(row.id), kind_(row.kind), styles_(row.styles),
       text_(row.caption), enabled_(!(row.styles & style::Disabled)),
-      visible_(!(row.styles & style::Hidden)), image_(row.image), items_(row.items) {}
+      visible_(!(row.styles & style::Hidden)), image_(row.image), target_(row.target), items_(row.items) {}
 
 void Control::changed(ControlChange what) { dialog_->notifyView(*this, what); }
 
@@ -49,6 +49,12 @@ void Control::setTextColor(std::uint32_t color) {
     if (color == textColor_) return;
     textColor_ = color;
     changed(ControlChange::TextColor);
+}
+
+void Control::setTarget(std::string target) {
+    if (target == target_) return;
+    target_ = std::move(target);
+    changed(ControlChange::Target);
 }
 
 void Control::addItem(std::string item) {

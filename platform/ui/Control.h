@@ -15,7 +15,7 @@ class Dialog;
 // What changed on a control, for the front end's view.
 enum class ControlChange {
     Text, Enabled, Visible, Checked, Items, Selection, Image, TextColor,
-    TreeItems, TreeSelection, ImageList, Columns, Rows,
+    TreeItems, TreeSelection, ImageList, Columns, Rows, Target,
 };
 
 using TreeItem = int;             // handle of a tree node; 0 is no node
@@ -91,6 +91,10 @@ public:
     std::uint32_t textColor() const { return textColor_; }
     void setTextColor(std::uint32_t color);
 
+    // Link: the URL it opens; its text is the window text.
+    const std::string& target() const { return target_; }
+    void setTarget(std::string target);
+
     // Drop-down list.
     const std::vector<std::string>& items() const { return items_; }
     void addItem(std::string item);
@@ -147,6 +151,7 @@ private:
     bool checked_ = false;
     int image_ = kNoImage;
     std::uint32_t textColor_ = 0;
+    std::string target_;
     std::vector<std::string> items_;
     int selection_ = -1;
     std::vector<TreeNode> nodes_;  // handle h at index h - 1

@@ -115,6 +115,10 @@ void Dialog::hide() {
     notifyView(DialogChange::Visible);
 }
 
+void Dialog::bringToFront() {
+    if (visible_) notifyView(DialogChange::Raised);
+}
+
 void Dialog::setCaption(std::string caption) {
     if (caption == caption_) return;
     caption_ = std::move(caption);

@@ -58,6 +58,8 @@ public:
     void show();
     void hide();
     bool visible() const { return visible_; }
+    // Brings a shown window in front of the other windows, with the focus; a hidden one stays so.
+    void bringToFront();
 
     const std::string& caption() const { return caption_; }
     void setCaption(std::string caption);

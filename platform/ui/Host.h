@@ -15,7 +15,8 @@ enum class ControlChange;
 
 // What changed on a dialog window, for the front end's view.
 // ShownAgain: show() on a dialog that is already shown (the front end brings its window forward).
-enum class DialogChange { Visible, Geometry, Caption, Icon, ShownAgain };
+// Raised: a shown window is brought in front of the others and takes the focus.
+enum class DialogChange { Visible, Geometry, Caption, Icon, ShownAgain, Raised };
 
 // A front end's live view of one dialog: told of every state change, at once.
 class DialogView {

@@ -7,7 +7,7 @@ namespace tarvo::ui {
 
 enum class Key {
     Escape,
-    F1,  // F1 to F5: delivered like Esc; the program gives them no action yet
+    F1,  // F1 to F5: delivered like Esc
     F2,
     F3,
     F4,

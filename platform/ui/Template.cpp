@@ -15,6 +15,7 @@ const char* kindName(ControlKind kind) {
     case ControlKind::Icon: return "icon";
     case ControlKind::Label: return "label";
     case ControlKind::GroupBox: return "group";
+    case ControlKind::Link: return "link";
     }
     return "?";
 }
@@ -74,6 +75,12 @@ ControlTemplate label(std::string caption, int x, int y, int w, int h) {
 }
 ControlTemplate groupBox(std::string caption, int x, int y, int w, int h) {
     return make(kStaticId, ControlKind::GroupBox, std::move(caption), x, y, w, h, style::None);
+}
+
+ControlTemplate link(int id, std::string caption, std::string target, int x, int y, int w, int h) {
+    auto t = make(id, ControlKind::Link, std::move(caption), x, y, w, h, style::None);
+    t.target = std::move(target);
+    return t;
 }
 
 namespace {

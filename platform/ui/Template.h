@@ -18,6 +18,7 @@ enum class ControlKind {
     Icon,         // icon static
     Label,
     GroupBox,
+    Link,         // a text that opens its target (a URL) when the operator follows it
 };
 
 const char* kindName(ControlKind kind);
@@ -43,6 +44,7 @@ constexpr std::uint32_t ListNoSort = 1u << 14;
 constexpr std::uint32_t ListNoLabelEdit = 1u << 15;
 constexpr std::uint32_t DefaultButton = 1u << 16;
 constexpr std::uint32_t CenterImage = 1u << 17;
+constexpr std::uint32_t Multiline = 1u << 18;   // edit of several lines, words wrapped, scrolls down
 } // namespace style
 
 constexpr int kNoImage = -1;
@@ -57,6 +59,7 @@ struct ControlTemplate {
     int image = kNoImage;             // picture or icon resource number
     std::vector<std::string> items;   // drop-down list items, in order
     std::string toolTip;              // one sentence saying what the control is; empty: none
+    std::string target;               // link: the URL it opens
 };
 
 struct DialogFont {
@@ -73,6 +76,8 @@ struct DialogTemplate {
     // The control whose click a close request of the window (its close box) stands for; none: a
     // window without owner ends, an owned one ignores the request.
     int closeCommand = kStaticId;
+    // An owned window with a close box of its own (a window without owner always has one).
+    bool ownedCloseBox = false;
 };
 
 // Convenience builders that read like the layout tables.
@@ -94,6 +99,7 @@ ControlTemplate icon(int id, int image, int x, int y, int w, int h,
                      std::uint32_t styles = style::None);
 ControlTemplate label(std::string caption, int x, int y, int w, int h);
 ControlTemplate groupBox(std::string caption, int x, int y, int w, int h);
+ControlTemplate link(int id, std::string caption, std::string target, int x, int y, int w, int h);
 
 // Dialog-unit to pixel conversion, fixed per template font so that headless runs and the desktop
 // agree on every measured size.

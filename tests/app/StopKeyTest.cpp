@@ -168,7 +168,7 @@ TEST(StopKey, EscInAHiddenWindowOrWithoutModulesMakesNoCallAndNoRow) {
     EXPECT_TRUE(empty.calls().empty());
     EXPECT_TRUE(empty.basic().control(bo::kCommandList).rows().empty());
     EXPECT_TRUE(empty.config().control(cf::kCommandList).rows().empty());
-    // The function keys have no action yet.
+    // F1 opens the help window, which calls nothing.
     EXPECT_EQ(r.main().key(ui::Key::F1), ui::InputResult::Delivered);
     EXPECT_TRUE(r.calls().empty());
 }
