@@ -124,7 +124,27 @@ void Driver::printControl(const ui::Control& c) {
     out_ << "control " << c.id() << " kind=" << ui::kindName(c.kind()) << " caption=" << quoted(caption)
          << " text=" << quoted(text) << " enabled=" << (c.enabled() ? 1 : 0)
          << " visible=" << (c.visible() ? 1 : 0) << " checked=" << (c.checked() ? 1 : 0)
-         << " selection=" << c.selection() << " image=" << c.image() << '\n';
+         << " selection=" << c.selection() << " image=" << c.image();
+    // The new kinds add their own state after the fields every control has.
+    switch (c.kind()) {
+    case K::TravelBar: {
+        const ui::TravelView v = c.travelView();
+        out_ << " range=" << c.rangeLo() << ".." << c.rangeHi() << " carriage=" << c.carriage() << " zoom=" << c.zoom()
+             << " view=" << v.lo << ".." << v.hi << " marks=";
+        bool any = false;
+        for (const ui::TravelMark& m : c.marks()) {
+            if (!m.present) continue;
+            out_ << (any ? "," : "") << m.name << ':' << m.position;
+            any = true;
+        }
+        if (!any) out_ << "none";
+        break;
+    }
+    case K::CycleLamp: out_ << " state=" << c.lampState() << " lit=" << (c.lit() ? 1 : 0); break;
+    case K::Dial: out_ << " detents=" << c.detents(); break;
+    default: break;
+    }
+    out_ << '\n';
 }
 
 void Driver::printLamps(const operation::BasicOperationDialog& d) {

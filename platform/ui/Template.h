@@ -18,6 +18,9 @@ enum class ControlKind {
     Icon,         // icon static
     Label,
     GroupBox,
+    TravelBar,  // an axis's travel to scale: the carriage and marks; marks may be dragged
+    CycleLamp,  // a lamp whose click cycles it through three states
+    Dial,       // a knob turned in detents
 };
 
 const char* kindName(ControlKind kind);
@@ -93,6 +96,9 @@ ControlTemplate icon(int id, int image, int x, int y, int w, int h,
                      std::uint32_t styles = style::None);
 ControlTemplate label(std::string caption, int x, int y, int w, int h);
 ControlTemplate groupBox(std::string caption, int x, int y, int w, int h);
+ControlTemplate travelBar(int id, int x, int y, int w, int h);
+ControlTemplate cycleLamp(int id, std::string caption, int x, int y, int w, int h);
+ControlTemplate dial(int id, int x, int y, int w, int h);
 
 // Dialog-unit to pixel conversion, fixed per template font so that headless runs and the desktop
 // agree on every measured size.
