@@ -282,9 +282,11 @@ void Driver::doClose(const Line& l) {
 void Driver::doKey(const Line& l) {
     expectWords(l, 3, 3);
     ui::Dialog& d = dialog(l, l.words[1]);
-    // Only the keys that do something; F1 to F5 have no action yet.
-    if (l.words[2].text != ui::keyName(ui::Key::Escape)) fail(l, shownWord(l.words[2].text) + " is not a key (Esc)");
-    if (d.key(ui::Key::Escape) == ui::InputResult::Ignored)
+    // Only the keys that do something.
+    ui::Key key = ui::Key::Escape;
+    if (l.words[2].text == ui::keyName(ui::Key::F2)) key = ui::Key::F2;
+    else if (l.words[2].text != ui::keyName(ui::Key::Escape)) fail(l, shownWord(l.words[2].text) + " is not a key (Esc, F2)");
+    if (d.key(key) == ui::InputResult::Ignored)
         out_ << "ignored " << l.words[1].text << ' ' << l.words[2].text << '\n';
 }
 

@@ -167,7 +167,11 @@ ui::Dialog& Driver::dialog(const Line& l, const Word& w) {
     if (w.text == "config") return p.configurationDialog();
     if (w.text == "basic") return p.basicOperationDialog();
     if (w.text == "advanced") return p.advancedFeatureDialog();
-    fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic or advanced)");
+    if (w.text == "rack") {
+        if (auto* d = p.rackDialog()) return *d;
+        fail(l, "the Rack window is not there");
+    }
+    fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic, advanced or rack)");
 }
 
 std::string Driver::dialogWord(const Line& l, const ui::Dialog& d) {
@@ -175,6 +179,7 @@ std::string Driver::dialogWord(const Line& l, const ui::Dialog& d) {
     if (&d == &p.configurationDialog()) return "config";
     if (&d == &p.basicOperationDialog()) return "basic";
     if (&d == &p.advancedFeatureDialog()) return "advanced";
+    if (&d == p.rackDialog()) return "rack";
     return "main";
 }
 

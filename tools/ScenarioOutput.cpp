@@ -2,6 +2,8 @@
 // lamps, dialogs, timers and the program folder's files.
 #include "tools/ScenarioEngine.h"
 
+#include "instruments/RackDialog.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -83,6 +85,8 @@ void Driver::doPrint(const Line& l) {
              << '\n';
     } else if (what == "timer") {
         printTimer(l);
+    } else if (what == "rack") {
+        printRack(l);
     } else {
         fail(l, "unknown print " + shownWord(what));
     }
@@ -94,6 +98,12 @@ void Driver::printAxis(const Line& l) {
     const auto r = *session_->modules().readout(slot, axis);
     out_ << "axis " << slot << ' ' << axis << " lp=" << r.logicPosition << " ep=" << r.encoderPosition
          << " speed=" << r.speed << " busy=" << (r.busy ? 1 : 0) << " servo=" << (r.servoOn ? 1 : 0) << '\n';
+}
+
+void Driver::printRack(const Line& l) {
+    expectWords(l, 2, 2);
+    const AppState& s = program(l).state();
+    for (const std::string& line : instruments::rackReport(s.moduleCodes, session_->inspection())) out_ << line << '\n';
 }
 
 void Driver::printTimer(const Line& l) {

@@ -137,11 +137,11 @@ TEST(StopKeyScenario, BadKeyLinesNameTheLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"key basic F1", "line 3: \"F1\" is not a key (Esc)"},
-        {"key basic esc", "line 3: \"esc\" is not a key (Esc)"},
+        {"key basic F1", "line 3: \"F1\" is not a key (Esc, F2)"},
+        {"key basic esc", "line 3: \"esc\" is not a key (Esc, F2)"},
         {"key basic", "line 3: malformed \"key\" line"},
         {"key basic Esc Esc", "line 3: malformed \"key\" line"},
-        {"key rack Esc", "line 3: unknown dialog \"rack\" (main, config, basic or advanced)"},
+        {"key scope Esc", "line 3: unknown dialog \"scope\" (main, config, basic, advanced or rack)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

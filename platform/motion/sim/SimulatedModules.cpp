@@ -93,6 +93,7 @@ bool SimulatedModules::forceInput(int card, int axis, Input input, Force force) 
         m.axes[static_cast<std::size_t>(axis)].force(input, force);
     }
     advance(m, now());
+    changed();
     return true;
 }
 
@@ -100,6 +101,7 @@ bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
     Axis* x = axisOf(card, axis);
     if (!x) return false;
     x->turnWheel(detents);
+    changed();
     return true;
 }
 
@@ -108,6 +110,7 @@ bool SimulatedModules::moveSensors(int card, int axis, const AxisSensors& sensor
     if (!x) return false;
     x->moveSensors(sensors);
     advance(modules_[static_cast<std::size_t>(card)], now());
+    changed();
     return true;
 }
 
@@ -229,6 +232,21 @@ std::int32_t SimulatedModules::startInterpolation(SimModule& m, Op op, const Cal
 }
 
 std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
+    const std::int32_t result = handleCall(family, op, a);
+    switch (op) {
+    case Op::GET_LP:
+    case Op::GET_EP:
+    case Op::GET_CV:
+    case Op::GET_DI_ALL:
+    case Op::GET_ERROR_CODE:
+    case Op::HOME_WAIT:
+    case Op::STOP_WAIT: break;
+    default: changed(); break;
+    }
+    return result;
+}
+
+std::int32_t SimulatedModules::handleCall(Family family, Op op, const CallArgs& a) {
     const std::int64_t card = a[0];
     if (card < 1 || card > 7) return 0;
     SimModule& m = modules_[static_cast<std::size_t>(card)];

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tarvo::motion::sim {
@@ -66,8 +67,15 @@ public:
     std::optional<Readout> readout(int card, int axis);
     // The signals of one axis as the module sees them now.
     ActiveSignals signals(int card, int axis);
+    // Runs after every call that is no read (GET_*, HOME_WAIT, STOP_WAIT) and after each of the
+    // operator's actions above. It must not call the modules.
+    void setChangeObserver(std::function<void()> observer) { observer_ = std::move(observer); }
 
 private:
+    std::int32_t handleCall(Family family, Op op, const CallArgs& args);
+    void changed() const {
+        if (observer_) observer_();
+    }
     SimModule* present(int card);
     Axis* axisOf(int card, int axis);
     void advance(SimModule& m, double t) { advanceModule(m, t); }
@@ -79,6 +87,7 @@ private:
 
     ui::Clock& clock_;
     std::array<SimModule, 8> modules_{};
+    std::function<void()> observer_;
 };
 
 } // namespace tarvo::motion::sim
