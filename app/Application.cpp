@@ -24,7 +24,7 @@ void Program::createRackDialog(ui::Dialog& main) {
     rack_ = std::make_unique<instruments::RackDialog>(loop_, state_.moduleCodes, *inspection_, files_);
     rack_->create(&main);
     rack_->hide();
-    rack_->placeBeside(main);
+    rack_->placeBeside(main, rackWindowAtStart_);
     if (rackWindowAtStart_) rack_->open();
 }
 

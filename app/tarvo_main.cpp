@@ -5,6 +5,7 @@
 #include "platform/qt/Appearance.h"
 #include "platform/qt/BenchHooks.h"
 #include "platform/qt/QtHost.h"
+#include "platform/qt/RackWindowMemory.h"
 #include "platform/ui/Clock.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     tarvo::qt::QtHost host;
     tarvo::app::SessionOptions options;
     options.recordCalls = false;  // nothing reads them here
+    options.rackWindowAtStart = tarvo::qt::rackWindowWasOpen();
     tarvo::app::Session session(clock, host, options);
     host.attach(session.loop());
     if (!session.files().hasFolder()) std::cerr << "tarvo: " << tarvo::files::kNoDataFolder << '\n';
@@ -71,5 +73,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, tell);
     }
     session.start();  // returns when the main window has closed
+    if (tarvo::app::Program* program = session.program())
+        if (const auto* rack = program->rackDialog()) tarvo::qt::rememberRackWindow(rack->leftOpen());
     return 0;
 }

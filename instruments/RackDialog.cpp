@@ -108,13 +108,22 @@ void RackDialog::close() {
     refreshing_ = false;
 }
 
-void RackDialog::placeBeside(const ui::Dialog& main) {
-    const ui::PixelRect m = main.windowRect();
+void RackDialog::placeBeside(ui::Dialog& main, bool mayMoveMain) {
+    ui::PixelRect m = main.windowRect();
     const ui::PixelRect r = windowRect();
     const ui::ScreenSize screen = loop().host().screenSize();
     constexpr int kGap = 12;  // room for the window frames between them
     int x = m.x + m.w + kGap;
-    if (x + r.w > screen.w && m.x - kGap - r.w >= 0) x = m.x - kGap - r.w;
+    if (x + r.w > screen.w) {
+        if (m.x - kGap - r.w >= 0) {
+            x = m.x - kGap - r.w;
+        } else if (mayMoveMain) {
+            const int left = std::max(0, (screen.w - (m.w + kGap + r.w)) / 2);
+            main.moveWindow(left, m.y, m.w, m.h);
+            m = main.windowRect();
+            x = m.x + m.w + kGap;
+        }
+    }
     moveWindow(x, std::max(0, m.y), r.w, r.h);
 }
 

@@ -51,8 +51,10 @@ public:
     void close();
     // Whether the operator left it open (a closed main window hides it too; this stays).
     bool leftOpen() const { return leftOpen_; }
-    // Puts the window beside `main`: to its right, or to its left where the screen has no room.
-    void placeBeside(const ui::Dialog& main);
+    // Puts the window beside `main`: to its right, or to its left where the screen has no room
+    // there. With room on neither side and `mayMoveMain`, the two are moved apart to stand side
+    // by side, centred (the window opens at start, so it does not cover the main window).
+    void placeBeside(ui::Dialog& main, bool mayMoveMain);
     // The modules changed (a call that is no read, an operator's action): refresh soon.
     void modulesChanged();
     // Brings every control to the modules' present state (the timer's tick does this).
