@@ -52,6 +52,11 @@ SensorSpan& spanOf(motion::sim::AxisSensors& s, Mark m) {
 // Text of a number without the stream machinery; short enough to stay in a string's own buffer.
 std::string number(std::int64_t v) { return std::to_string(v); }
 
+// Sets a fixed text only when it differs: a refresh that changes nothing makes no string.
+void setFixedText(ui::Control& c, const char* text) {
+    if (c.text() != text) c.setText(text);
+}
+
 } // namespace
 
 RackDialog::RackDialog(ui::EventLoop& loop, const std::array<std::uint8_t, 8>& codes,
@@ -72,6 +77,11 @@ RackDialog::RackDialog(ui::EventLoop& loop, const std::array<std::uint8_t, 8>& c
 RackDialog::~RackDialog() { inspection_.setChangeObserver(nullptr); }
 
 void RackDialog::onInitDialog() {
+    for (int slot = 1; slot <= 7; ++slot)
+        for (int a = 0; a < modules::axisCount(codes_[static_cast<std::size_t>(slot)]); ++a)
+            for (int f = 0; f < static_cast<int>(AxisField::Count); ++f)
+                rows_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(a)][static_cast<std::size_t>(f)] =
+                    &control(ids::axisId(slot, a, static_cast<AxisField>(f)));
     for (int slot = 1; slot <= 7; ++slot)
         for (int a = 0; a < modules::axisCount(codes_[static_cast<std::size_t>(slot)]); ++a) {
             ui::Control& bar = control(ids::axisId(slot, a, AxisField::Travel));
@@ -162,20 +172,20 @@ void RackDialog::refresh() {
         emg.setLampState(static_cast<int>(v.emgForce));
         for (int a = 0; a < v.axisCount; ++a) {
             const motion::sim::AxisView& x = v.axes[static_cast<std::size_t>(a)];
-            control(ids::axisId(slot, a, AxisField::Lp)).setText(number(x.logicPosition));
-            control(ids::axisId(slot, a, AxisField::Ep)).setText(number(x.encoderPosition));
-            control(ids::axisId(slot, a, AxisField::Speed)).setText(number(x.speed));
-            control(ids::axisId(slot, a, AxisField::State)).setText(motion::sim::activityName(x.activity));
-            control(ids::axisId(slot, a, AxisField::Servo)).setText(x.servoOn ? "on" : "off");
+            at(slot, a, AxisField::Lp).setText(number(x.logicPosition));
+            at(slot, a, AxisField::Ep).setText(number(x.encoderPosition));
+            at(slot, a, AxisField::Speed).setText(number(x.speed));
+            setFixedText(at(slot, a, AxisField::State), motion::sim::activityName(x.activity));
+            setFixedText(at(slot, a, AxisField::Servo), x.servoOn ? "on" : "off");
             for (AxisField f : ids::kLampFields) {
-                ui::Control& lamp = control(ids::axisId(slot, a, f));
+                ui::Control& lamp = at(slot, a, f);
                 const motion::sim::InputView& in = x.input(inputOf(f));
                 lamp.setLit(in.actuated);
                 lamp.setLampState(static_cast<int>(in.force));
             }
             // The travel to scale: the switches' edges, the software limits (logic positions on
             // the machine's scale) and the carriage, with a margin.
-            ui::Control& bar = control(ids::axisId(slot, a, AxisField::Travel));
+            ui::Control& bar = at(slot, a, AxisField::Travel);
             std::int64_t lo = x.machinePosition, hi = x.machinePosition;
             auto mark = [&](Mark m, std::optional<std::int64_t> p) {
                 bar.setMark(static_cast<int>(m), p.value_or(0), p.has_value());
@@ -226,10 +236,8 @@ void RackDialog::showWheelNote() {
     }
     const motion::sim::ModuleView& v = inspection_.look(w.slot);
     const bool under = v.present && v.axes[static_cast<std::size_t>(w.axis)].pulser.has_value();
-    // Two fixed texts: a refresh changes nothing while the mode stays.
-    control(ids::kWheelNote)
-        .setText(under ? "In the manual-pulser mode: each detent moves the axis."
-                       : "Not in the manual-pulser mode: the wheel does not move the axis.");
+    setFixedText(control(ids::kWheelNote), under ? "In the manual-pulser mode: each detent moves the axis."
+                                                 : "Not in the manual-pulser mode: the wheel does not move the axis.");
 }
 
 void RackDialog::onLamp(int id) {

@@ -79,6 +79,11 @@ private:
     AxisRef wheelAxis() const;
     int step() const;
 
+    // The controls of each axis row, found once: a refresh looks up none.
+    ui::Control& at(int slot, int axis, rack_layout::AxisField f) const {
+        return *rows_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(axis)][static_cast<std::size_t>(f)];
+    }
+    std::array<std::array<std::array<ui::Control*, static_cast<int>(rack_layout::AxisField::Count)>, 4>, 8> rows_{};
     std::array<std::uint8_t, 8> codes_;
     motion::sim::RackInspection& inspection_;
     const files::FileSystem& files_;

@@ -17,10 +17,12 @@ constexpr int kTop = 14;  // below the column headings
 struct Column {
     int x, w;
 };
+// The travel bar stands next to the readouts, the lamps after it: what changes while the axes
+// move lies together, so the window redraws one band of it.
 constexpr std::array<Column, static_cast<int>(AxisField::Count)> kColumns{{
     {24, 46},  {72, 46},  {120, 40}, {162, 30}, {194, 18},  // Lp Ep Speed State Servo
-    {372, 164},                                             // Travel
-    {214, 21}, {236, 21}, {258, 24}, {283, 22}, {306, 14}, {321, 20}, {342, 20},  // lamps
+    {214, 164},                                             // Travel
+    {382, 21}, {404, 21}, {426, 24}, {451, 22}, {474, 14}, {489, 20}, {510, 20},  // lamps
 }};
 
 const char* lampCaption(AxisField f) {
@@ -112,15 +114,15 @@ ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes) {
     c.push_back(label("Speed", 120, 3, 40, 8));
     c.push_back(label("State", 162, 3, 30, 8));
     c.push_back(label("Servo", 194, 3, 18, 8));
-    c.push_back(label("Inputs (click: as wired, forced on, forced off)", 214, 3, 156, 8));
-    c.push_back(label("Travel (drag a switch; wheel to zoom)", 372, 3, 164, 8));
+    c.push_back(label("Travel (drag a switch; wheel to zoom)", 214, 3, 164, 8));
+    c.push_back(label("Inputs (click: as wired, forced on, forced off)", 382, 3, 156, 8));
     int y = kTop;
     for (int slot = 1; slot <= 7; ++slot) {
         const std::uint8_t code = codes[static_cast<std::size_t>(slot)];
         c.push_back(label(slotText(slot, code), 4, y + 1, 150, 8));
         c.back().id = slotId(slot, SlotField::Name);
         const int axes = modules::axisCount(code);
-        if (axes > 0) c.push_back(cycleLamp(slotId(slot, SlotField::Emg), "EMG", 214, y, 21, 10));
+        if (axes > 0) c.push_back(cycleLamp(slotId(slot, SlotField::Emg), "EMG", 382, y, 21, 10));
         y += kSlotRowH;
         for (int a = 0; a < axes; ++a) {
             auto at = [&](AxisField f) { return kColumns[static_cast<std::size_t>(f)]; };

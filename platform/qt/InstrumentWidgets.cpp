@@ -51,9 +51,8 @@ void TravelBarWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRectF track(kPad, height() * 0.3, width() - 2 * kPad, height() * 0.4);
     p.fillRect(rect(), palette().window());
-    p.setPen(palette().mid().color());
-    p.setBrush(palette().base());
-    p.drawRect(track);
+    p.fillRect(track, palette().mid());
+    p.fillRect(track.adjusted(1, 1, -1, -1), palette().base());
     const double left = track.left(), right = track.right();
     auto clipped = [&](double x) { return std::clamp(x, left, right); };
     const auto& marks = control_.marks();
@@ -70,19 +69,20 @@ void TravelBarWidget::paintEvent(QPaintEvent*) {
             const double from = m.name == "LMT+" ? x : left, to = m.name == "LMT+" ? right : x;
             p.fillRect(QRectF(clipped(from), track.top(), clipped(to) - clipped(from), track.height()), shade);
         }
-        QPen pen(c, m.draggable ? 2 : 1, m.draggable ? Qt::SolidLine : Qt::DashLine);
-        p.setPen(pen);
-        p.drawLine(QPointF(x, 1), QPointF(x, height() - 1));
-        if (m.draggable) {  // a handle to take it by
-            p.setBrush(c);
-            p.drawRect(QRectF(x - 2, 0, 4, 3));
+        // Filled rectangles and cosmetic lines only: they draw without the stroker's work.
+        if (m.draggable) {
+            p.fillRect(QRectF(x - 1, 1, 2, height() - 2), c);
+            p.fillRect(QRectF(x - 2, 0, 4, 3), c);  // a handle to take it by
+        } else {
+            p.setPen(QPen(c, 0, Qt::DotLine));
+            p.drawLine(QPointF(x, 1), QPointF(x, height() - 1));
         }
     }
     const double cx = xOf(control_.carriage());
     if (cx >= left - 1 && cx <= right + 1) {
-        p.setPen(palette().text().color());
-        p.setBrush(palette().highlight());
-        p.drawRect(QRectF(clipped(cx) - 3, track.top() - 2, 6, track.height() + 4));
+        const QRectF carriage(clipped(cx) - 3, track.top() - 2, 6, track.height() + 4);
+        p.fillRect(carriage, palette().text());
+        p.fillRect(carriage.adjusted(1, 1, -1, -1), palette().highlight());
     }
     if (control_.zoom() > 1) {
         p.setPen(palette().text().color());
@@ -146,25 +146,24 @@ bool CycleLampWidget::isStopSignal(const std::string& caption) {
 }
 
 void CycleLampWidget::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    QPainter p(this);  // square corners, no antialiasing: many lamps, cheap to draw
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -2, -2);
     const bool lit = control_.lit();
     const QColor on = isStopSignal(control_.text()) ? QColor(230, 40, 40) : QColor(40, 200, 60);
     const QColor off = palette().color(QPalette::Mid);
     p.setPen(QPen(palette().color(QPalette::Dark), 1));
     p.setBrush(lit ? on : off);
-    p.drawRoundedRect(r, 3, 3);
+    p.drawRect(r);
     const int state = control_.lampState();
     QString caption = QString::fromStdString(control_.text());
     if (state != 0) {
         // Forced: hatched, outlined in the highlight's opposite and lettered "1" (held on) or
         // "0" (held off) instead of the caption's last letters, so no wired lamp looks like it.
         p.setBrush(QBrush(QColor(20, 20, 20, 140), Qt::BDiagPattern));
-        p.drawRoundedRect(r, 3, 3);
+        p.drawRect(r);
         p.setPen(QPen(QColor(160, 0, 200), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
         caption = (state == 1 ? QStringLiteral("1 ") : QStringLiteral("0 ")) + caption;
     }
     QFont f = font();
