@@ -14,6 +14,7 @@ constexpr std::array kKeys{
     Fact{"Alt+letter", "presses the button whose caption has that letter underlined"},
     Fact{"Enter", "presses the button that has the focus"},
     Fact{"F1", "opens the help window"},
+    Fact{"F2", "shows or hides the Rack window: the simulated rack's axes, inputs and hand wheel"},
 };
 
 constexpr std::array kDialogs{

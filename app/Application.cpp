@@ -5,6 +5,7 @@ namespace tarvo::app {
 void Application::run() {
     main_.emplace(program_.loop(), program_.state(), program_.configurationDialog(),
                   program_.basicOperationDialog(), program_.advancedFeatureDialog());
+    main_->setBesideWindows([this](ui::Dialog& main) { program_.createRackDialog(main); });
     main_->doModal();  // the result is ignored
 }
 
@@ -12,9 +13,19 @@ Program::Program(PlatformParts parts)
     : loop_(parts.loop), access_(state_, parts.libraries),
       services_{state_, access_, parts.slots, parts.files, configTable_}, application_(*this),
       configuration_(loop_, services_), basicOperation_(loop_, services_),
-      advancedFeature_(loop_, services_), help_(loop_) {
+      advancedFeature_(loop_, services_), help_(loop_), inspection_(parts.inspection), files_(parts.files),
+      rackWindowAtStart_(parts.rackWindowAtStart) {
     configuration_.setBasicOperationDialog(&basicOperation_);
     basicOperation_.setConfigurationDialog(&configuration_);
+}
+
+void Program::createRackDialog(ui::Dialog& main) {
+    if (!inspection_ || rack_) return;
+    rack_ = std::make_unique<instruments::RackDialog>(loop_, state_.moduleCodes, *inspection_, files_);
+    rack_->create(&main);
+    rack_->hide();
+    rack_->placeBeside(main, rackWindowAtStart_);
+    if (rackWindowAtStart_) rack_->open();
 }
 
 } // namespace tarvo::app

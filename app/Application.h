@@ -7,11 +7,13 @@
 #include "app/MainDialog.h"
 #include "app/StopAll.h"
 #include "config/ConfigurationDialog.h"
+#include "instruments/RackDialog.h"
 #include "interpolation/AdvancedFeatureDialog.h"
 #include "modules/ModuleAccess.h"
 #include "modules/ProgramServices.h"
 #include "operation/BasicOperationDialog.h"
 
+#include <memory>
 #include <optional>
 
 namespace tarvo::app {
@@ -37,6 +39,10 @@ struct PlatformParts {
     motion::Libraries libraries;
     backplane::SlotBus& slots;
     files::FileSystem& files;
+    // What the Rack window reads; none: the program has no Rack window.
+    motion::sim::RackInspection* inspection = nullptr;
+    // Whether the Rack window opens with the main window (the desktop, as the operator left it).
+    bool rackWindowAtStart = false;
 };
 
 class Program {
@@ -53,6 +59,11 @@ public:
     interpolation::AdvancedFeatureDialog& advancedFeatureDialog() { return advancedFeature_; }
     // The help window: made on the first F1, owned by the main window.
     HelpDialog& helpDialog() { return help_; }
+    // The Rack window, made with the main window once the modules are found; null before, and
+    // in a program without a rack inspection.
+    instruments::RackDialog* rackDialog() { return rack_.get(); }
+    // Makes the Rack window, owned by the main window, beside it (shown if asked at start).
+    void createRackDialog(ui::Dialog& main);
 
 private:
     ui::EventLoop& loop_;
@@ -65,6 +76,10 @@ private:
     operation::BasicOperationDialog basicOperation_;
     interpolation::AdvancedFeatureDialog advancedFeature_;
     HelpDialog help_;
+    motion::sim::RackInspection* inspection_;
+    files::FileSystem& files_;
+    bool rackWindowAtStart_;
+    std::unique_ptr<instruments::RackDialog> rack_;
     KeyHandling keys_{*this};  // last: it reaches the dialogs
 };
 

@@ -30,6 +30,7 @@ void MainDialog::onInitDialog() {
     advancedFeature_.create(this);
     advancedFeature_.hide();
     setTimer(kGatingTimer, kGatingPeriodMs);
+    if (besideWindows_) besideWindows_(*this);
 }
 
 void MainDialog::onTimer(int timerId) {

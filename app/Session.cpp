@@ -12,6 +12,7 @@ void doEventsOf(void* loop) { static_cast<ui::EventLoop*>(loop)->doEvents(); }
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
     : loop_(clock, host), sim_(clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_) {
     loop_.setApplicationName(kApplicationName);
+    rackWindowAtStart_ = options.rackWindowAtStart;
     if (!options.folder.empty()) files_.setProgramFolder(options.folder);
     else if (options.folderSources) files_.useFolderSources(*options.folderSources);
     if (options.rack) {
@@ -46,7 +47,7 @@ void Session::start() {
     motion::Libraries libs = libraries_.libraries();
     libs.doEventsFn = &doEventsOf;
     libs.doEventsContext = &loop_;
-    program_ = std::make_unique<Program>(PlatformParts{loop_, libs, *backplane_, files_});
+    program_ = std::make_unique<Program>(PlatformParts{loop_, libs, *backplane_, files_, &inspection_, rackWindowAtStart_});
     program_->application().run();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/motion/CallRecorder.h"
 #include "platform/motion/Generic.h"
+#include "platform/motion/sim/Inspection.h"
 #include "platform/motion/sim/SimulatedModules.h"
 #include "platform/ui/EventLoop.h"
 
@@ -25,6 +26,8 @@ struct SessionOptions {
     // The call recorder keeps the calls since its last take (tests, the scenario driver). The desktop
     // program, where nothing reads them, turns it off: the lamps alone poll 40 calls a second.
     bool recordCalls = true;
+    // Whether the Rack window opens with the main window (headless it starts closed).
+    bool rackWindowAtStart = false;
     // Tests: where the program folder comes from when `folder` is empty (see files::FileSystem).
     std::optional<files::FolderSources> folderSources;
 };
@@ -45,6 +48,8 @@ public:
     const motion::sim::SimulatedModules& modules() const { return sim_; }
     // The simulated modules as the machine around them: inputs forced, hand wheel turned.
     motion::sim::SimulatedModules& modules() { return sim_; }
+    // The simulated rack as the Rack window reads it.
+    motion::sim::SimulatedInspection& inspection() { return inspection_; }
     const backplane::Rack& rack() const { return backplane_->rack(); }
     // Problems with the rack file (the default rack is used then).
     const std::vector<std::string>& rackErrors() const { return rackErrors_; }
@@ -63,6 +68,8 @@ private:
     std::vector<std::string> rackErrors_;
     std::unique_ptr<backplane::SimulatedBackplane> backplane_;
     motion::sim::SimulatedModules sim_;
+    motion::sim::SimulatedInspection inspection_{sim_};
+    bool rackWindowAtStart_ = false;
     motion::CallRecorder recorder_;
     motion::GenericLibraries libraries_;
     std::unique_ptr<Program> program_;

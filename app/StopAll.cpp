@@ -31,7 +31,11 @@ void KeyHandling::onKey(ui::Dialog& where, ui::Key key) {
             program_.helpDialog().open(*main);
         return;
     }
-    if (key != ui::Key::Escape) return;  // F2 to F5: no action yet
+    if (key == ui::Key::F2) {  // shows or hides the Rack window
+        if (instruments::RackDialog* rack = program_.rackDialog()) rack->toggle();
+        return;
+    }
+    if (key != ui::Key::Escape) return;  // F3 to F5: no action yet
     modules::CommandList* list = &program_.basicOperationDialog().commandList();
     if (&where == &program_.configurationDialog()) list = &program_.configurationDialog().commandList();
     if (&where == &program_.advancedFeatureDialog()) list = &program_.advancedFeatureDialog().commandList();

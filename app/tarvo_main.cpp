@@ -6,6 +6,7 @@
 #include "platform/qt/BenchHooks.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/WindowPlaces.h"
+#include "platform/qt/RackWindowMemory.h"
 #include "platform/ui/Clock.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     host.rememberPlaces(tarvo::qt::WindowPlaces::defaultFolder());  // the windows where they were
     tarvo::app::SessionOptions options;
     options.recordCalls = false;  // nothing reads them here
+    options.rackWindowAtStart = tarvo::qt::rackWindowWasOpen();
     tarvo::app::Session session(clock, host, options);
     host.attach(session.loop());
     if (!session.files().hasFolder()) std::cerr << "tarvo: " << tarvo::files::kNoDataFolder << '\n';
@@ -73,5 +75,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, tell);
     }
     session.start();  // returns when the main window has closed
+    if (tarvo::app::Program* program = session.program())
+        if (const auto* rack = program->rackDialog()) tarvo::qt::rememberRackWindow(rack->leftOpen());
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "tools/ControlNames.h"
 
+#include "instruments/RackLayout.h"
 #include "platform/ui/Template.h"
 #include "resources/AdvancedFeatureLayout.h"
 #include "resources/BasicOperationLayout.h"
@@ -60,12 +61,18 @@ constexpr DialogEntry kDialogs[] = {
     {"basic", &layout::basic_operation::dialogTemplate},
     {"advanced", &layout::advanced_feature::dialogTemplate},
     {"help", &layout::help::dialogTemplate},
+    {"rack", &instruments::rack_layout::fullTemplate},
 };
 
 } // namespace
 
 std::optional<int> controlId(std::string_view dialogWord, const ui::DialogTemplate& tpl,
                              std::string_view name) {
+    if (dialogWord == "rack") {
+        const auto id = instruments::rack_layout::controlId(name);
+        if (id && hasControl(tpl, *id)) return id;
+        return std::nullopt;
+    }
     for (const NamedConstant& c : layoutConstants())
         if (dialogWord == c.dialog && name == c.name && hasControl(tpl, c.id)) return c.id;
     return std::nullopt;
@@ -73,6 +80,10 @@ std::optional<int> controlId(std::string_view dialogWord, const ui::DialogTempla
 
 std::vector<std::string> controlNames(std::string_view dialogWord, int id) {
     std::vector<std::string> names;
+    if (dialogWord == "rack") {
+        if (auto n = instruments::rack_layout::controlName(id)) names.push_back(*n);
+        return names;
+    }
     for (const NamedConstant& c : layoutConstants())
         if (dialogWord == c.dialog && c.id == id) names.emplace_back(c.name);
     return names;
@@ -81,17 +92,25 @@ std::vector<std::string> controlNames(std::string_view dialogWord, int id) {
 std::string controlsMarkdown() {
     std::ostringstream out;
     out << "# Controls of the dialogs\n\n"
-           "Every control of the five dialogs, in layout order, made from the layouts by\n"
+           "Every control of the dialogs, in layout order, made from the layouts by\n"
            "`tarvo-script --controls` (a test keeps this file in step with them). In a scenario a "
            "control\nis named by its number or by its name: `click config SaveConfig` is "
            "`click config 1135`.\nControls without a number (labels, group boxes, the splash "
            "picture) take no input.\n";
     for (const DialogEntry& d : kDialogs) {
         const ui::DialogTemplate& tpl = d.tpl();
-        out << "\n## " << d.word << " — \"" << tpl.caption << "\" (layout " << tpl.id << ")\n\n"
-            << "| number | name | kind | caption | at start |\n"
+        const bool rack = std::string_view(d.word) == "rack";
+        out << "\n## " << d.word << " — \"" << tpl.caption << "\" (layout " << tpl.id << ")\n\n";
+        if (rack)
+            out << "The window has a row per slot and, under a motion module, a row per axis. Their controls\n"
+                   "follow one rule: `SlotN_Name` and `SlotN_Emg` for slot N, `SlotN_A_Field` for axis A (X, Y,\n"
+                   "Z, U) of slot N, numbered 1100 + 100 N + 20 (0 to 3 for X to U) + the field's place below\n"
+                   "(slot fields: 90 + place). The rows of slot 1 stand for all; a slot has them only for the\n"
+                   "axes of the module found there.\n\n";
+        out << "| number | name | kind | caption | at start |\n"
             << "|---|---|---|---|---|\n";
         for (const ui::ControlTemplate& row : tpl.controls) {
+            if (rack && row.id >= 1300) continue;  // the slots after the first: the same rule
             std::string names;
             if (row.id != ui::kStaticId)
                 for (const auto& n : controlNames(d.word, row.id))

@@ -174,6 +174,49 @@ void Driver::doInput(const Line& l) {
     session_->modules().forceInput(slot, axis, *input, state == "on");
 }
 
+void Driver::doForce(const Line& l) {
+    expectWords(l, 5, 5);
+    const auto [slot, axis] = slotAndAxis(l, l.words[1], l.words[2]);
+    const auto input = motion::sim::parseInputName(l.words[3].text);
+    if (!input) fail(l, shownWord(l.words[3].text) + " is not an input (LMT+, LMT-, NHOME, HOME, Z, EMG, ALM, INP)");
+    const auto force = motion::sim::parseForceName(l.words[4].text);
+    if (!force) fail(l, "an input is forced wired, on or off");
+    session_->modules().forceInput(slot, axis, *input, *force);
+}
+
+void Driver::doDrag(const Line& l) {
+    expectWords(l, 5, 5);
+    ui::Dialog& d = dialog(l, l.words[1]);
+    ui::Control& c = control(l, d, l.words[2]);
+    if (c.kind() != ui::ControlKind::TravelBar) fail(l, "control " + l.words[2].text + " is not a travel bar");
+    const int mark = c.findMark(l.words[3].text);
+    if (mark < 0) fail(l, shownWord(l.words[3].text) + " is not a mark of travel bar " + l.words[2].text);
+    const auto pos = parseNumber(l.words[4].text);
+    if (!pos) fail(l, shownWord(l.words[4].text) + " is not a position");
+    report(l, c.id(), d.dragMark(c.id(), mark, *pos), "mark " + l.words[3].text + " cannot be dragged");
+}
+
+void Driver::doZoom(const Line& l) {
+    expectWords(l, 4, 4);
+    ui::Dialog& d = dialog(l, l.words[1]);
+    ui::Control& c = control(l, d, l.words[2]);
+    if (c.kind() != ui::ControlKind::TravelBar) fail(l, "control " + l.words[2].text + " is not a travel bar");
+    const auto n = parseNumber(l.words[3].text);
+    if (!n || *n < 1 || *n > ui::Control::kMaxZoom) fail(l, shownWord(l.words[3].text) + " is not a zoom 1 to 65536");
+    report(l, c.id(), d.zoomTravel(c.id(), static_cast<int>(*n)), "");
+}
+
+void Driver::doTurn(const Line& l) {
+    expectWords(l, 4, 4);
+    ui::Dialog& d = dialog(l, l.words[1]);
+    ui::Control& c = control(l, d, l.words[2]);
+    if (c.kind() != ui::ControlKind::Dial) fail(l, "control " + l.words[2].text + " is not a dial");
+    const auto n = parseNumber(l.words[3].text);
+    if (!n || *n == 0 || *n < -kMaxDetents || *n > kMaxDetents)
+        fail(l, "\"" + l.words[3].text + "\" is not a number of detents (-1000000 to 1000000, not 0)");
+    report(l, c.id(), d.turn(c.id(), *n), "");
+}
+
 void Driver::doWheel(const Line& l) {
     expectWords(l, 4, 4);
     const auto [slot, axis] = slotAndAxis(l, l.words[1], l.words[2]);
@@ -239,11 +282,12 @@ void Driver::doClose(const Line& l) {
 void Driver::doKey(const Line& l) {
     expectWords(l, 3, 3);
     ui::Dialog& d = dialog(l, l.words[1]);
-    // Only the keys that do something; F2 to F5 have no action yet.
+    // Only the keys that do something; F3 to F5 have no action yet.
     ui::Key key = ui::Key::Escape;
     if (l.words[2].text == ui::keyName(ui::Key::F1)) key = ui::Key::F1;
+    else if (l.words[2].text == ui::keyName(ui::Key::F2)) key = ui::Key::F2;
     else if (l.words[2].text != ui::keyName(ui::Key::Escape))
-        fail(l, shownWord(l.words[2].text) + " is not a key (Esc or F1)");
+        fail(l, shownWord(l.words[2].text) + " is not a key (Esc, F1 or F2)");
     if (d.key(key) == ui::InputResult::Ignored)
         out_ << "ignored " << l.words[1].text << ' ' << l.words[2].text << '\n';
 }

@@ -168,7 +168,11 @@ ui::Dialog& Driver::dialog(const Line& l, const Word& w) {
     if (w.text == "basic") return p.basicOperationDialog();
     if (w.text == "advanced") return p.advancedFeatureDialog();
     if (w.text == "help") return p.helpDialog();
-    fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic, advanced or help)");
+    if (w.text == "rack") {
+        if (auto* d = p.rackDialog()) return *d;
+        fail(l, "the Rack window is not there");
+    }
+    fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic, advanced, help or rack)");
 }
 
 std::string Driver::dialogWord(const Line& l, const ui::Dialog& d) {
@@ -177,6 +181,7 @@ std::string Driver::dialogWord(const Line& l, const ui::Dialog& d) {
     if (&d == &p.basicOperationDialog()) return "basic";
     if (&d == &p.advancedFeatureDialog()) return "advanced";
     if (&d == &p.helpDialog()) return "help";
+    if (&d == p.rackDialog()) return "rack";
     return "main";
 }
 
@@ -224,6 +229,8 @@ void Driver::execute(const Line& l) {
         {"wait", &Driver::doWait},     {"print", &Driver::doPrint},   {"input", &Driver::doInput},
         {"wheel", &Driver::doWheel},   {"shot", &Driver::doShot},     {"fault", &Driver::doFault},
         {"close", &Driver::doClose},   {"palette", &Driver::doPalette}, {"key", &Driver::doKey},
+        {"force", &Driver::doForce},   {"drag", &Driver::doDrag},     {"zoom", &Driver::doZoom},
+        {"turn", &Driver::doTurn},
     };
     const std::string& cmd = l.words[0].text;
     for (const auto& [name, command] : kCommands)

@@ -98,6 +98,12 @@ private:
     void doPut(const Line& l);
     void doInput(const Line& l);
     void doWheel(const Line& l);
+    // force SLOT AXIS NAME wired|on|off: the operator's three states of an input.
+    void doForce(const Line& l);
+    // Operator input to the travel bars and dials: drag DLG ID MARK POS, zoom DLG ID N, turn DLG ID N.
+    void doDrag(const Line& l);
+    void doZoom(const Line& l);
+    void doTurn(const Line& l);
     void doShot(const Line& l);
     // Faults of the platform under the running program: a file of its folder replaced by a
     // folder, or removed; writes or reads of its files that fail part-way, a full disk, a flush
@@ -117,6 +123,8 @@ private:
     // Whether a dialog's window timer runs (is set and not killed).
     void printTimer(const Line& l);
     void printControl(const ui::Control& c);
+    // print rack: a line per slot and a line per axis of the simulated rack (docs/rack-window.md).
+    void printRack(const Line& l);
     // The ten signal lamps of the Basic Operation dialog, in layout order.
     void printLamps(const operation::BasicOperationDialog& d);
     void printState(const AppState& s);

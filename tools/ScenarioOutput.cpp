@@ -2,6 +2,8 @@
 // lamps, dialogs, timers and the program folder's files.
 #include "tools/ScenarioEngine.h"
 
+#include "instruments/RackDialog.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -100,6 +102,8 @@ void Driver::doPrint(const Line& l) {
              << '\n';
     } else if (what == "timer") {
         printTimer(l);
+    } else if (what == "rack") {
+        printRack(l);
     } else {
         fail(l, "unknown print " + shownWord(what));
     }
@@ -111,6 +115,12 @@ void Driver::printAxis(const Line& l) {
     const auto r = *session_->modules().readout(slot, axis);
     out_ << "axis " << slot << ' ' << axis << " lp=" << r.logicPosition << " ep=" << r.encoderPosition
          << " speed=" << r.speed << " busy=" << (r.busy ? 1 : 0) << " servo=" << (r.servoOn ? 1 : 0) << '\n';
+}
+
+void Driver::printRack(const Line& l) {
+    expectWords(l, 2, 2);
+    const AppState& s = program(l).state();
+    for (const std::string& line : instruments::rackReport(s.moduleCodes, session_->inspection())) out_ << line << '\n';
 }
 
 void Driver::printTimer(const Line& l) {
@@ -146,7 +156,27 @@ void Driver::printControl(const ui::Control& c) {
     out_ << "control " << c.id() << " kind=" << ui::kindName(c.kind()) << " caption=" << quoted(caption)
          << " text=" << (lines ? quotedLines(text) : tools::quoted(text)) << " enabled=" << (c.enabled() ? 1 : 0)
          << " visible=" << (c.visible() ? 1 : 0) << " checked=" << (c.checked() ? 1 : 0)
-         << " selection=" << c.selection() << " image=" << c.image() << '\n';
+         << " selection=" << c.selection() << " image=" << c.image();
+    // The new kinds add their own state after the fields every control has.
+    switch (c.kind()) {
+    case K::TravelBar: {
+        const ui::TravelView v = c.travelView();
+        out_ << " range=" << c.rangeLo() << ".." << c.rangeHi() << " carriage=" << c.carriage() << " zoom=" << c.zoom()
+             << " view=" << v.lo << ".." << v.hi << " marks=";
+        bool any = false;
+        for (const ui::TravelMark& m : c.marks()) {
+            if (!m.present) continue;
+            out_ << (any ? "," : "") << m.name << ':' << m.position;
+            any = true;
+        }
+        if (!any) out_ << "none";
+        break;
+    }
+    case K::CycleLamp: out_ << " state=" << c.lampState() << " lit=" << (c.lit() ? 1 : 0); break;
+    case K::Dial: out_ << " detents=" << c.detents(); break;
+    default: break;
+    }
+    out_ << '\n';
 }
 
 void Driver::printLamps(const operation::BasicOperationDialog& d) {

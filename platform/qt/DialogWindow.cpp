@@ -1,6 +1,7 @@
 #include "platform/qt/DialogWindow.h"
 
 #include "platform/qt/ControlWidgets.h"
+#include "platform/qt/InstrumentWidgets.h"
 #include "platform/qt/KeyShortcuts.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/ReportList.h"
@@ -317,6 +318,9 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
         return new GroupFrame(content_);
     }
     case ControlKind::Link: return createLink(content_);
+    case ControlKind::TravelBar: return new TravelBarWidget(control, content_);
+    case ControlKind::CycleLamp: return new CycleLampWidget(control, content_);
+    case ControlKind::Dial: return new DialWidget(control, content_);
     }
     return new QWidget(content_);
 }
@@ -401,6 +405,9 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
     const QSignalBlocker blocker(w);
     const ControlKind kind = control.kind();
     switch (what) {
+    case ControlChange::Travel:
+    case ControlChange::Lamp:
+    case ControlChange::Dial: w->update(); return;  // drawn from the control's state
     case ControlChange::Text: {
         const QString text = toQt(control.text());
         switch (kind) {

@@ -176,4 +176,76 @@ void Control::setLargeImages(ImageList list) {
     changed(ControlChange::ImageList);
 }
 
+void Control::setRange(std::int64_t lo, std::int64_t hi) {
+    if (hi <= lo) hi = lo + 1;
+    if (lo == rangeLo_ && hi == rangeHi_) return;
+    rangeLo_ = lo;
+    rangeHi_ = hi;
+    changed(ControlChange::Travel);
+}
+
+void Control::setCarriage(std::int64_t position) {
+    if (position == carriage_) return;
+    carriage_ = position;
+    changed(ControlChange::Travel);
+}
+
+int Control::addMark(std::string name, bool draggable) {
+    marks_.push_back({std::move(name), 0, false, draggable});
+    changed(ControlChange::Travel);
+    return static_cast<int>(marks_.size()) - 1;
+}
+
+int Control::findMark(const std::string& name) const {
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+        if (marks_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Control::setMark(int index, std::int64_t position, bool present) {
+    if (index < 0 || index >= static_cast<int>(marks_.size())) return;
+    TravelMark& m = marks_[static_cast<std::size_t>(index)];
+    if (m.position == position && m.present == present) return;
+    m.position = position;
+    m.present = present;
+    changed(ControlChange::Travel);
+}
+
+void Control::setZoom(int zoom) {
+    zoom = std::clamp(zoom, 1, kMaxZoom);
+    if (zoom == zoom_) return;
+    zoom_ = zoom;
+    changed(ControlChange::Travel);
+}
+
+TravelView Control::travelView() const {
+    // Halves of the span in unsigned arithmetic: a range may cover all of int64.
+    const auto span = static_cast<std::uint64_t>(rangeHi_) - static_cast<std::uint64_t>(rangeLo_);
+    if (zoom_ <= 1) return {rangeLo_, rangeHi_};
+    const std::uint64_t width = std::max<std::uint64_t>(1, span / static_cast<std::uint64_t>(zoom_));
+    const std::int64_t c = std::clamp(carriage_, rangeLo_, rangeHi_);
+    const auto half = static_cast<std::int64_t>(width / 2);
+    std::int64_t lo = c - half;
+    if (lo < rangeLo_ || c < rangeLo_ + half) lo = rangeLo_;
+    std::int64_t hi = lo + static_cast<std::int64_t>(width);
+    if (hi > rangeHi_ || hi < lo) {
+        hi = rangeHi_;
+        lo = hi - static_cast<std::int64_t>(width);
+    }
+    return {lo, hi};
+}
+
+void Control::setLampState(int state) {
+    state = std::clamp(state, 0, kLampStates - 1);
+    if (state == lampState_) return;
+    lampState_ = state;
+    changed(ControlChange::Lamp);
+}
+
+void Control::setLit(bool on) {
+    if (on == lit_) return;
+    lit_ = on;
+    changed(ControlChange::Lamp);
+}
+
 } // namespace tarvo::ui

@@ -16,6 +16,7 @@ class Dialog;
 enum class ControlChange {
     Text, Enabled, Visible, Checked, Items, Selection, Image, TextColor,
     TreeItems, TreeSelection, ImageList, Columns, Rows, Target,
+    Travel, Lamp, Dial,
 };
 
 using TreeItem = int;             // handle of a tree node; 0 is no node
@@ -53,6 +54,23 @@ struct RowChange {
     enum Kind { None, Inserted, Changed } kind = None;
     int row = -1;
 };
+
+// A mark on a travel bar: a switch's edge, a dog, a limit. Positions are on the bar's own scale.
+struct TravelMark {
+    std::string name;   // "LMT+", "HOME", ...: what the bar shows and scenarios name
+    std::int64_t position = 0;
+    bool present = false;   // drawn only when present
+    bool draggable = false; // the operator may drag it
+};
+
+// The part of a travel bar's range in view: the whole range at zoom 1; at a higher zoom the
+// range / zoom around the carriage, kept inside the range.
+struct TravelView {
+    std::int64_t lo = 0, hi = 0;
+};
+
+// A lamp that cycles: its state (0, 1, 2; the dialog says what they mean) and whether it is lit.
+inline constexpr int kLampStates = 3;
 
 constexpr std::uint32_t rgb(int r, int g, int b) {
     return (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | std::uint32_t(b);
@@ -134,6 +152,34 @@ public:
     void setSmallImages(ImageList list);
     void setLargeImages(ImageList list);
 
+    // Travel bar: the range drawn (lo < hi), the carriage, the marks (added once, then moved),
+    // the zoom (1 shows the whole range; at most kMaxZoom).
+    static constexpr int kMaxZoom = 1 << 16;
+    std::int64_t rangeLo() const { return rangeLo_; }
+    std::int64_t rangeHi() const { return rangeHi_; }
+    void setRange(std::int64_t lo, std::int64_t hi);
+    std::int64_t carriage() const { return carriage_; }
+    void setCarriage(std::int64_t position);
+    const std::vector<TravelMark>& marks() const { return marks_; }
+    int addMark(std::string name, bool draggable);
+    int findMark(const std::string& name) const;  // -1 when there is none
+    void setMark(int index, std::int64_t position, bool present);
+    int zoom() const { return zoom_; }
+    void setZoom(int zoom);  // clamped to 1..kMaxZoom
+    TravelView travelView() const;
+    // The mark the operator dragged last, -1 before any drag.
+    int draggedMark() const { return draggedMark_; }
+
+    // Cycling lamp: its state (0..kLampStates-1) and whether it is lit.
+    int lampState() const { return lampState_; }
+    void setLampState(int state);
+    bool lit() const { return lit_; }
+    void setLit(bool on);
+
+    // Dial: the detents turned in all, and by the operator's last turn.
+    std::int64_t detents() const { return detents_; }
+    std::int64_t lastTurn() const { return lastTurn_; }
+
 private:
     friend class Dialog;
     void changed(ControlChange what);
@@ -163,6 +209,15 @@ private:
     RowChange lastRowChange_;
     ImageList smallImages_{16, {}, 0xFFFFFFFF};
     ImageList largeImages_{32, {}, 0xFFFFFFFF};
+    std::int64_t rangeLo_ = 0, rangeHi_ = 1;
+    std::int64_t carriage_ = 0;
+    std::vector<TravelMark> marks_;
+    int zoom_ = 1;
+    int draggedMark_ = -1;
+    int lampState_ = 0;
+    bool lit_ = false;
+    std::int64_t detents_ = 0;
+    std::int64_t lastTurn_ = 0;
 };
 
 } // namespace tarvo::ui

@@ -209,6 +209,8 @@ InputResult Dialog::click(int id) {
     case ControlKind::CheckBox:
     case ControlKind::RadioButton:
         break;
+    case ControlKind::CycleLamp:
+        break;
     case ControlKind::Picture:
     case ControlKind::Icon:
         if (!c->hasStyle(style::Notify)) return InputResult::NotApplicable;
@@ -217,6 +219,7 @@ InputResult Dialog::click(int id) {
         return InputResult::NotApplicable;
     }
     if (!c->acceptsInput()) return InputResult::Ignored;
+    if (c->kind() == ControlKind::CycleLamp) c->setLampState((c->lampState() + 1) % kLampStates);
     if (c->kind() == ControlKind::CheckBox) c->setChecked(!c->checked());
     if (c->kind() == ControlKind::RadioButton) {
         for (auto& other : controls_)
@@ -224,6 +227,37 @@ InputResult Dialog::click(int id) {
         c->setChecked(true);
     }
     dispatch(id, Notify::Clicked);
+    return InputResult::Delivered;
+}
+
+InputResult Dialog::dragMark(int id, int mark, std::int64_t position) {
+    Control* c = findControl(id);
+    if (!c || c->kind() != ControlKind::TravelBar) return InputResult::NotApplicable;
+    if (mark < 0 || mark >= static_cast<int>(c->marks().size()) || !c->marks()[static_cast<std::size_t>(mark)].draggable)
+        return InputResult::NotApplicable;
+    if (!c->acceptsInput() || !c->marks()[static_cast<std::size_t>(mark)].present) return InputResult::Ignored;
+    c->setMark(mark, std::clamp(position, c->rangeLo(), c->rangeHi()), true);
+    c->draggedMark_ = mark;
+    dispatch(id, Notify::MarkMoved);
+    return InputResult::Delivered;
+}
+
+InputResult Dialog::zoomTravel(int id, int zoom) {
+    Control* c = findControl(id);
+    if (!c || c->kind() != ControlKind::TravelBar) return InputResult::NotApplicable;
+    if (!c->acceptsInput()) return InputResult::Ignored;
+    c->setZoom(zoom);
+    return InputResult::Delivered;
+}
+
+InputResult Dialog::turn(int id, std::int64_t detents) {
+    Control* c = findControl(id);
+    if (!c || c->kind() != ControlKind::Dial || detents == 0) return InputResult::NotApplicable;
+    if (!c->acceptsInput()) return InputResult::Ignored;
+    c->detents_ += detents;
+    c->lastTurn_ = detents;
+    c->changed(ControlChange::Dial);
+    dispatch(id, Notify::Turned);
     return InputResult::Delivered;
 }
 

@@ -23,6 +23,8 @@ enum class Notify {
     SelChange,    // drop-down list: the operator picked an item
     Change,       // edit: the text changed by the operator
     TreeSelChanged,
+    MarkMoved,    // travel bar: the operator dragged a mark (Control::draggedMark)
+    Turned,       // dial: the operator turned it (Control::lastTurn detents)
 };
 
 enum class InputResult { Delivered, Ignored /* disabled or hidden */, NotApplicable };
@@ -94,6 +96,11 @@ public:
     InputResult choose(int id, int index);
     InputResult type(int id, std::string text);
     InputResult selectNode(int id, TreeItem item);
+    // A travel bar's mark dragged to a position (inside the bar's range), its zoom changed, a
+    // dial turned by n detents (n != 0). A click on a cycling lamp moves it to its next state.
+    InputResult dragMark(int id, int mark, std::int64_t position);
+    InputResult zoomTravel(int id, int zoom);
+    InputResult turn(int id, std::int64_t detents);
     // A key pressed while the dialog's window has the focus: goes to the event loop's key handler.
     // Ignored while the dialog is not shown.
     InputResult key(Key key);

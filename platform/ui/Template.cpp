@@ -16,6 +16,9 @@ const char* kindName(ControlKind kind) {
     case ControlKind::Label: return "label";
     case ControlKind::GroupBox: return "group";
     case ControlKind::Link: return "link";
+    case ControlKind::TravelBar: return "travel";
+    case ControlKind::CycleLamp: return "lamp";
+    case ControlKind::Dial: return "dial";
     }
     return "?";
 }
@@ -104,6 +107,16 @@ DialogUnits dialogUnitsFor(const DialogFont& font) {
     default: return {font.points * 3 / 4 > 0 ? font.points * 3 / 4 : 1,
                      font.points * 3 / 2 + 1};
     }
+}
+
+ControlTemplate travelBar(int id, int x, int y, int w, int h) {
+    return make(id, ControlKind::TravelBar, {}, x, y, w, h, style::None);
+}
+ControlTemplate cycleLamp(int id, std::string caption, int x, int y, int w, int h) {
+    return make(id, ControlKind::CycleLamp, std::move(caption), x, y, w, h, style::None);
+}
+ControlTemplate dial(int id, int x, int y, int w, int h) {
+    return make(id, ControlKind::Dial, {}, x, y, w, h, style::None);
 }
 
 } // namespace tarvo::ui

@@ -19,6 +19,9 @@ enum class ControlKind {
     Label,
     GroupBox,
     Link,         // a text that opens its target (a URL) when the operator follows it
+    TravelBar,  // an axis's travel to scale: the carriage and marks; marks may be dragged
+    CycleLamp,  // a lamp whose click cycles it through three states
+    Dial,       // a knob turned in detents
 };
 
 const char* kindName(ControlKind kind);
@@ -100,6 +103,9 @@ ControlTemplate icon(int id, int image, int x, int y, int w, int h,
 ControlTemplate label(std::string caption, int x, int y, int w, int h);
 ControlTemplate groupBox(std::string caption, int x, int y, int w, int h);
 ControlTemplate link(int id, std::string caption, std::string target, int x, int y, int w, int h);
+ControlTemplate travelBar(int id, int x, int y, int w, int h);
+ControlTemplate cycleLamp(int id, std::string caption, int x, int y, int w, int h);
+ControlTemplate dial(int id, int x, int y, int w, int h);
 
 // Dialog-unit to pixel conversion, fixed per template font so that headless runs and the desktop
 // agree on every measured size.

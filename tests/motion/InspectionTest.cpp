@@ -31,7 +31,7 @@ std::vector<std::int32_t> session(Family fam, std::uint64_t seed, bool look) {
     for (int axis = 0; axis < 2; ++axis) f.sim.moveSensors(kCard, axis, near);
     call(Op::SET_V, {kCard, 3, 20'000});
     call(Op::SET_A, {kCard, 3, 400'000});
-    call(Op::SET_HOME_MODE, {kCard, 3, 0, 0, 2, 2, 0, 0});
+    call(Op::SET_HOME_MODE, {kCard, 3, 1, 2, 0, 0, 0});
     call(Op::SET_VV, {kCard, 10'000});
     call(Op::SET_FILTER, {kCard, 3, 1, 6});  // limit and EMG changes land between milliseconds
     call(Op::EXD_MP, {kCard, 2, 25});
@@ -151,7 +151,7 @@ TEST(Inspection, ActivityNamesWhatTheAxisDoes) {
         {"jogging", Activity::Moving, [](SimFixture& f) { f.run(Family::mcx4MF, Op::CONTINUE_MOVE, {kCard, X, 5'000}); }},
         {"searching", Activity::Homing,
          [](SimFixture& f) {
-             f.run(Family::mcx4MF, Op::SET_HOME_MODE, {kCard, X, 0, 0, 2, 0, 0, 0});
+             f.run(Family::mcx4MF, Op::SET_HOME_MODE, {kCard, X, 0, 2, 0, 0, 0});
              f.run(Family::mcx4MF, Op::HOME_START, {kCard, X});
          }},
         {"jogged into LMT+", Activity::AtLimit,

@@ -86,7 +86,8 @@ TEST(HelpScenario, TheFactsPrintOnOneLineWithTheirLineBreaksShown) {
     EXPECT_EQ(line.rfind("control 1202 kind=edit caption=\"\" text=\"Copyright (C) ", 0), 0u) << line;
     EXPECT_NE(line.find("developers\\nLicense GPLv3+"), std::string::npos) << line;
     EXPECT_NE(line.find("\\n\\nKeys:\\nEsc \u2014 stops every axis of every module\\n"), std::string::npos) << line;
-    EXPECT_NE(line.find("\\nF1 \u2014 opens the help window\\n\" enabled=1 visible=1"), std::string::npos) << line;
+    EXPECT_NE(line.find("\\nF1 \u2014 opens the help window\\n"), std::string::npos) << line;
+    EXPECT_NE(line.find("\\n\" enabled=1 visible=1"), std::string::npos) << line;
 }
 
 TEST(HelpScenario, LinesThatCannotReachTheHelpWindowNameTheLine) {
@@ -101,8 +102,8 @@ TEST(HelpScenario, LinesThatCannotReachTheHelpWindowNameTheLine) {
          "line 3: \"Bogus\" is not a control identifier: no control of help has that name (names in "
          "docs/controls.md)"},
         {"key main F1\nclick help 1000\n", "line 3: unknown control 1000"},
-        {"key main F3\n", "line 2: \"F3\" is not a key (Esc or F1)"},
-        {"key main f1\n", "line 2: \"f1\" is not a key (Esc or F1)"},
+        {"key main F3\n", "line 2: \"F3\" is not a key (Esc, F1 or F2)"},
+        {"key main f1\n", "line 2: \"f1\" is not a key (Esc, F1 or F2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);

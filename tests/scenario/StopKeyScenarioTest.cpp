@@ -137,11 +137,11 @@ TEST(StopKeyScenario, BadKeyLinesNameTheLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"key basic F2", "line 3: \"F2\" is not a key (Esc or F1)"},
-        {"key basic esc", "line 3: \"esc\" is not a key (Esc or F1)"},
+        {"key basic F3", "line 3: \"F3\" is not a key (Esc, F1 or F2)"},
+        {"key basic esc", "line 3: \"esc\" is not a key (Esc, F1 or F2)"},
         {"key basic", "line 3: malformed \"key\" line"},
         {"key basic Esc Esc", "line 3: malformed \"key\" line"},
-        {"key rack Esc", "line 3: unknown dialog \"rack\" (main, config, basic, advanced or help)"},
+        {"key scope Esc", "line 3: unknown dialog \"scope\" (main, config, basic, advanced, help or rack)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -78,6 +79,10 @@ public:
     virtual bool force(int card, int axis, Input input, Force force) = 0;
     virtual bool moveSensors(int card, int axis, const AxisSensors& sensors) = 0;
     virtual bool turnWheel(int card, int axis, std::int64_t detents) = 0;
+    // Told after each call that may change a module (reads are not) and each operator action,
+    // so that a window at rest needs no timer to notice motion starting. One observer; none
+    // clears it.
+    virtual void setChangeObserver(std::function<void()> observer) = 0;
 };
 
 class SimulatedInspection final : public RackInspection {
@@ -87,6 +92,7 @@ public:
     bool force(int card, int axis, Input input, Force force) override;
     bool moveSensors(int card, int axis, const AxisSensors& sensors) override;
     bool turnWheel(int card, int axis, std::int64_t detents) override;
+    void setChangeObserver(std::function<void()> observer) override { modules_.setChangeObserver(std::move(observer)); }
 
 private:
     SimulatedModules& modules_;

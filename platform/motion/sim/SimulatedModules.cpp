@@ -26,6 +26,7 @@ constexpr std::int64_t kAutoHomeSliceMs = 20;  // the wait's step on a real cloc
 SimulatedModules::SimulatedModules(const SimulatedModules& o, ui::Clock& clock) : SimulatedModules(o) {
     clock_ = &clock;
     observer_ = nullptr;
+    changeHook_ = nullptr;
 }
 
 const SimModule* SimulatedModules::module(int card) const {
@@ -193,9 +194,11 @@ bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
 bool SimulatedModules::moveSensors(int card, int axis, const AxisSensors& sensors) {
     Axis* x = axisOf(card, axis);
     if (!x) return false;
+    beforeChange(card);
     ++changes_[static_cast<std::size_t>(card)];
     x->moveSensors(sensors);
     advance(modules_[static_cast<std::size_t>(card)], now());
+    afterChange(card);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tarvo::motion::sim {
@@ -80,6 +81,9 @@ public:
     std::optional<Readout> readout(int card, int axis);
     // The signals of one axis as the module sees them now.
     ActiveSignals signals(int card, int axis);
+    // Runs after every call that is no read (GET_*, HOME_WAIT, STOP_WAIT) and after each of the
+    // operator's actions above. It must not call the modules.
+    void setChangeObserver(std::function<void()> observer) { changeHook_ = std::move(observer); }
 
     // Reference evaluation of paths: every call reads the path the long way (each value on its own,
     // the whole path searched for stop signals). The same results; tests compare the two.
@@ -104,7 +108,10 @@ private:
     std::int32_t startInterpolation(SimModule& m, Op op, const CallArgs& a);
     double now() const { return static_cast<double>(clock_->nowMs()); }
     void beforeChange(int card) { if (observer_) observer_->beforeChange(card); }
-    void afterChange(int card) { if (observer_) observer_->afterChange(card); }
+    void afterChange(int card) {
+        if (observer_) observer_->afterChange(card);
+        if (changeHook_) changeHook_();
+    }
 
     ui::Clock* clock_;
     ChangeObserver* observer_ = nullptr;
@@ -121,6 +128,7 @@ private:
     std::array<PathWatch, 8> watch_{};
     std::array<std::uint64_t, 8> changes_{};  // per card: calls and changes that may move a stop signal
     bool referencePaths_ = false;
+    std::function<void()> changeHook_;  // see setChangeObserver
 };
 
 } // namespace tarvo::motion::sim

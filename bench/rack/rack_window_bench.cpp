@@ -1,0 +1,150 @@
+// The Rack window's cost on a full rack: seven four-axis modules, every axis moving, in the
+// desktop program (Qt, the real clock). Side by side in one run, alternating: the CPU of the
+// program with the window closed, and with it open (refreshed at 30 frames a second); the extra
+// share of one core is the figure (goal: at most 3 %). Then the allocations of the window's
+// refresh once shown: headless, where the refresh is the framework's alone (goal: none), and on
+// the desktop, where Qt's widgets redraw too (told, not judged).
+//   rack_window_bench [SECONDS_PER_PHASE=3] [ROUNDS=3]
+#include "app/Session.h"
+#include "instruments/RackDialog.h"
+#include "platform/qt/QtHost.h"
+#include "platform/ui/HeadlessHost.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long long> allocations{0};
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+tarvo::backplane::Rack fullRack() {
+    tarvo::backplane::Rack r;
+    for (int s = 1; s <= 7; ++s) r[static_cast<std::size_t>(s)] = 'E';
+    return r;
+}
+
+// Every axis of every module on a continuous move that meets no switch for minutes.
+void moveEverything(tarvo::app::Session& s) {
+    using tarvo::motion::Family;
+    using tarvo::motion::Op;
+    for (int slot = 1; slot <= 7; ++slot) {
+        s.modules().handle(Family::mcx4MF, Op::SET_V, {slot, 15, 2'000});
+        s.modules().handle(Family::mcx4MF, Op::CONTINUE_MOVE, {slot, 15, 2'000});
+    }
+}
+
+// Lets the program run for a while: its own timers and windows, nothing else.
+void pump(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+    const double phase = argc > 1 ? std::atof(argv[1]) : 3.0;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+
+    // Headless: the refresh of the framework's controls alone.
+    long long headlessPerRefresh = 0;
+    {
+        tarvo::ui::VirtualClock clock;
+        tarvo::ui::HeadlessHost host;
+        tarvo::app::SessionOptions o;
+        o.folder = "/nonexistent-folder/";
+        o.rack = fullRack();
+        o.recordCalls = false;
+        tarvo::app::Session s(clock, host, o);
+        s.start();
+        moveEverything(s);
+        tarvo::instruments::RackDialog& rack = *s.program()->rackDialog();
+        rack.open();
+        for (int i = 0; i < 10; ++i) {  // shown and warm
+            s.loop().advanceTo(clock.nowMs() + 33);
+        }
+        const long long before = allocations;
+        constexpr int kFrames = 300;
+        for (int i = 0; i < kFrames; ++i) {
+            clock.advanceTo(clock.nowMs() + 33);
+            rack.refresh();
+        }
+        headlessPerRefresh = (allocations - before) / kFrames;
+    }
+
+    QApplication app(argc, argv);
+    tarvo::ui::RealClock clock;
+    tarvo::qt::QtHost host;
+    tarvo::app::SessionOptions o;
+    o.folder = "/nonexistent-folder/";
+    o.rack = fullRack();
+    o.recordCalls = false;
+    tarvo::app::Session s(clock, host, o);
+    host.attach(s.loop());
+    bool ok = false;
+    QTimer::singleShot(0, [&] {
+        moveEverything(s);
+        tarvo::instruments::RackDialog& rack = *s.program()->rackDialog();
+        pump(1.0);  // settled
+        std::vector<double> closed, open;
+        for (int r = 0; r < rounds; ++r) {
+            rack.close();
+            pump(0.3);
+            double c0 = cpuSeconds();
+            pump(phase);
+            closed.push_back((cpuSeconds() - c0) / phase * 100);
+            rack.open();
+            pump(0.3);
+            c0 = cpuSeconds();
+            pump(phase);
+            open.push_back((cpuSeconds() - c0) / phase * 100);
+        }
+        rack.open();
+        pump(0.5);
+        const long long a0 = allocations;
+        constexpr int kFrames = 30;
+        for (int i = 0; i < kFrames; ++i) {
+            rack.refresh();
+            app.processEvents();
+        }
+        const long long desktopPerFrame = (allocations - a0) / kFrames;
+        std::sort(closed.begin(), closed.end());
+        std::sort(open.begin(), open.end());
+        const double mc = closed[closed.size() / 2], mo = open[open.size() / 2];
+        std::printf("                      CPU %% of one core (median of %d rounds of %.1f s)\n", rounds, phase);
+        std::printf("window closed         %6.2f\n", mc);
+        std::printf("window open, 30 fps   %6.2f\n", mo);
+        std::printf("extra                 %6.2f   (goal 3.00 at most)\n", mo - mc);
+        std::printf("allocations a refresh: headless %lld (goal 0), desktop with Qt's redraw %lld\n",
+                    headlessPerRefresh, desktopPerFrame);
+        ok = mo - mc <= 3.0 && headlessPerRefresh == 0;
+        s.program()->application().mainDialog()->endDialog(0);
+    });
+    s.start();  // returns when the main window has closed
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The Rack window: one window for the whole simulated rack, beside the Parts' windows. It reads
+// the modules through the rack inspection, never through the library calls, so nothing it does
+// appears in a command list or among the calls; the operator's actions in it (forcing an input,
+// dragging a switch, turning the hand wheel) act on the machine around the modules. Its refresh
+// timer runs only while the window is shown and an axis moves: an idle rack wakes nothing.
+#include "state/AppState.h"
+#include "instruments/RackFileUpdate.h"
+#include "instruments/RackLayout.h"
+#include "platform/motion/sim/Inspection.h"
+#include "platform/ui/Dialog.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvo::files {
+class FileSystem;
+}
+
+namespace tarvo::instruments {
+
+namespace detail {
+// The template lives before the dialog that points at it.
+struct RackTemplate {
+    explicit RackTemplate(const std::array<std::uint8_t, 8>& codes) : tpl(rack_layout::makeTemplate(codes)) {}
+    ui::DialogTemplate tpl;
+};
+} // namespace detail
+
+// The marks of an axis's travel bar, in order.
+enum class Mark : int { LimitMinus, NearHome, Home, LimitPlus, SoftMinus, SoftPlus, Count };
+inline constexpr std::array<const char*, static_cast<int>(Mark::Count)> kMarkNames{"LMT-", "NHOME", "HOME",
+                                                                                    "LMT+", "SLMT-", "SLMT+"};
+
+class RackDialog final : private detail::RackTemplate, public ui::Dialog {
+public:
+    // `codes`: the modules the program found, by slot.
+    RackDialog(ui::EventLoop& loop, const std::array<std::uint8_t, 8>& codes, motion::sim::RackInspection& inspection,
+               const files::FileSystem& files);
+    ~RackDialog() override;
+
+    static constexpr int kRefreshTimer = 1;
+    static constexpr int kRefreshPeriodMs = 33;  // 30 frames a second
+
+    // F2: shows the window when hidden, hides it when shown.
+    void toggle();
+    void open();
+    void close();
+    // Whether the operator left it open (a closed main window hides it too; this stays).
+    bool leftOpen() const { return leftOpen_; }
+    // Puts the window beside `main`: to its right, or to its left where the screen has no room
+    // there. With room on neither side and `mayMoveMain`, the two are moved apart to stand side
+    // by side, centred (the window opens at start, so it does not cover the main window).
+    void placeBeside(ui::Dialog& main, bool mayMoveMain);
+    // The modules changed (a call that is no read, an operator's action): refresh soon.
+    void modulesChanged();
+    // Brings every control to the modules' present state (the timer's tick does this).
+    void refresh();
+    // The axes whose switches the operator moved since the last save.
+    const std::vector<SwitchPlaces>& movedSwitches() const { return moved_; }
+
+protected:
+    void onInitDialog() override;
+    void onTimer(int timerId) override;
+
+private:
+    struct AxisRef {
+        int slot, axis;
+    };
+    void onLamp(int id);
+    void onMarkMoved(int slot, int axis);
+    void onTurned();
+    void onSave();
+    void showWheelNote();
+    void startRefresh();
+    AxisRef wheelAxis() const;
+    int step() const;
+
+    // The controls of each axis row, found once: a refresh looks up none.
+    ui::Control& at(int slot, int axis, rack_layout::AxisField f) const {
+        return *rows_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(axis)][static_cast<std::size_t>(f)];
+    }
+    std::array<std::array<std::array<ui::Control*, static_cast<int>(rack_layout::AxisField::Count)>, 4>, 8> rows_{};
+    std::array<std::uint8_t, 8> codes_;
+    motion::sim::RackInspection& inspection_;
+    const files::FileSystem& files_;
+    std::vector<AxisRef> wheelAxes_;  // by the wheel axis list's items
+    std::vector<SwitchPlaces> moved_;
+    bool refreshing_ = false;  // the refresh timer is set
+    bool leftOpen_ = false;
+};
+
+// The lines of `print rack`: one per slot, one per axis of each module found.
+std::vector<std::string> rackReport(const std::array<std::uint8_t, 8>& codes, motion::sim::RackInspection& inspection);
+
+} // namespace tarvo::instruments

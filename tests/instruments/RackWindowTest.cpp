@@ -1,0 +1,225 @@
+// The Rack window on the whole program, headless: what it shows of the simulated rack, what the
+// operator's actions in it do to the machine, that it wakes only while something moves, and
+// that it changes nothing the Parts' windows show or call.
+#include "app/Session.h"
+#include "instruments/RackDialog.h"
+#include "platform/ui/HeadlessHost.h"
+#include "tools/ScenarioDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace tarvo::instruments {
+namespace {
+
+namespace ids = rack_layout;
+using ids::AxisField;
+using motion::Family;
+using motion::Op;
+using motion::sim::Input;
+
+constexpr int kSlot = 4;
+
+struct Running {
+    ui::VirtualClock clock;
+    ui::HeadlessHost host;
+    app::Session session;
+
+    explicit Running(backplane::Rack rack) : session(clock, host, app::SessionOptions{"/nonexistent-folder/", rack}) {
+        session.start();
+        wait(100);
+    }
+    static backplane::Rack mcx4() {
+        backplane::Rack r;
+        r[kSlot] = 'E';
+        r[6] = 'D';
+        return r;
+    }
+    app::Program& program() { return *session.program(); }
+    RackDialog& rack() { return *program().rackDialog(); }
+    ui::Dialog& main() { return *program().application().mainDialog(); }
+    void wait(int ms) { session.loop().advanceTo(clock.nowMs() + ms); }
+    std::int32_t call(Op op, motion::CallArgs a, Family f = Family::mcx4MF) { return session.modules().handle(f, op, a); }
+    const ui::Control& at(int axis, AxisField f) { return rack().control(ids::axisId(kSlot, axis, f)); }
+    const motion::sim::AxisView& view(int axis) { return session.inspection().look(kSlot).axes[static_cast<std::size_t>(axis)]; }
+};
+
+TEST(RackWindow, F2InEveryWindowShowsAndHidesItAndItStartsClosed) {
+    Running r(Running::mcx4());
+    EXPECT_FALSE(r.rack().visible());
+    for (ui::Dialog* d : {&r.main(), static_cast<ui::Dialog*>(&r.program().configurationDialog()),
+                          static_cast<ui::Dialog*>(&r.program().basicOperationDialog()),
+                          static_cast<ui::Dialog*>(&r.program().advancedFeatureDialog())}) {
+        d->show();
+        ASSERT_EQ(d->key(ui::Key::F2), ui::InputResult::Delivered);
+        EXPECT_TRUE(r.rack().visible()) << d->caption();
+        ASSERT_EQ(r.rack().key(ui::Key::F2), ui::InputResult::Delivered);  // in its own window too
+        EXPECT_FALSE(r.rack().visible()) << d->caption();
+    }
+    r.rack().open();
+    EXPECT_EQ(r.rack().requestClose(), ui::InputResult::Delivered);  // the close box hides it
+    EXPECT_FALSE(r.rack().visible());
+}
+
+TEST(RackWindow, OpensBesideTheMainWindowNotOverIt) {
+    Running r(Running::mcx4());
+    const ui::PixelRect m = r.main().windowRect(), w = r.rack().windowRect();
+    const bool apart = w.x >= m.x + m.w || w.x + w.w <= m.x;
+    EXPECT_TRUE(apart) << m.x << "+" << m.w << " vs " << w.x << "+" << w.w;
+}
+
+TEST(RackWindow, TheRefreshTimerRunsOnlyWhileTheWindowIsShownAndAnAxisMoves) {
+    Running r(Running::mcx4());
+    auto ticking = [&] { return r.session.loop().hasTimer(r.rack(), RackDialog::kRefreshTimer); };
+    r.call(Op::CONTINUE_MOVE, {kSlot, 1, 20'000});
+    r.wait(100);
+    EXPECT_FALSE(ticking()) << "closed";
+    r.rack().open();
+    EXPECT_TRUE(ticking()) << "open, moving";
+    r.wait(6 * RackDialog::kRefreshPeriodMs);  // to a frame's time: it shows the axis as it is
+    EXPECT_EQ(r.at(0, AxisField::State).text(), "moving");
+    EXPECT_EQ(r.at(0, AxisField::Lp).text(), std::to_string(r.view(0).logicPosition));
+    r.call(Op::STOP_SLOWLY, {kSlot, 1});
+    r.wait(500);
+    EXPECT_FALSE(ticking()) << "open, at rest";
+    // Reads do not wake it; a call that changes a module or an action of the operator does.
+    r.call(Op::GET_LP, {kSlot, 1});
+    r.call(Op::GET_DI_ALL, {kSlot, 1});
+    EXPECT_FALSE(ticking());
+    r.call(Op::SET_LP, {kSlot, 1, 777});
+    EXPECT_TRUE(ticking());
+    r.wait(100);
+    EXPECT_FALSE(ticking());
+    EXPECT_EQ(r.at(0, AxisField::Lp).text(), "777");
+    r.rack().close();
+    r.call(Op::CONTINUE_MOVE, {kSlot, 1, 20'000});
+    EXPECT_FALSE(ticking()) << "closed again";
+}
+
+TEST(RackWindow, AJogIntoALimitShowsOnTheTravelBarTheLampsAndTheBasicOperationLamps) {
+    Running r(Running::mcx4());
+    r.rack().open();
+    r.program().basicOperationDialog().show();
+    auto sensors = r.view(0).sensors;
+    sensors.limitPlus = motion::sim::SensorSpan::from(3'000);
+    ASSERT_TRUE(r.session.inspection().moveSensors(kSlot, 0, sensors));
+    r.call(Op::SET_V, {kSlot, 1, 10'000});
+    r.call(Op::CONTINUE_MOVE, {kSlot, 1, 10'000});
+    r.wait(1'500);
+    EXPECT_EQ(r.at(0, AxisField::State).text(), "limit");
+    EXPECT_TRUE(r.at(0, AxisField::LmtPlus).lit());
+    EXPECT_EQ(r.at(0, AxisField::Travel).carriage(), 3'000);
+    const ui::Control& bar = r.at(0, AxisField::Travel);
+    EXPECT_EQ(bar.marks()[static_cast<std::size_t>(bar.findMark("LMT+"))].position, 3'000);
+    const auto lamps = r.program().basicOperationDialog().lamps();
+    EXPECT_TRUE(lamps[5]) << "the Basic Operation LMT+ lamp";
+}
+
+TEST(RackWindow, AForcedHomeSwitchEndsAHomeSearch) {
+    Running r(Running::mcx4());
+    r.rack().open();
+    r.call(Op::SET_HOME_MODE, {kSlot, 1, 0, 2, 0, 0, 0});  // the home step only, towards -
+    r.call(Op::HOME_START, {kSlot, 1});
+    r.wait(300);
+    EXPECT_EQ(r.at(0, AxisField::State).text(), "homing");
+    ASSERT_EQ(r.rack().click(ids::axisId(kSlot, 0, AxisField::Home)), ui::InputResult::Delivered);  // forced on
+    r.wait(300);
+    EXPECT_EQ(r.at(0, AxisField::State).text(), "idle");
+    EXPECT_EQ(r.call(Op::HOME_WAIT, {kSlot, 1}), 1);
+    EXPECT_EQ(r.call(Op::GET_ERROR_CODE, {kSlot, 1}), 0);
+    EXPECT_EQ(r.at(0, AxisField::Home).lampState(), 1);
+    EXPECT_TRUE(r.at(0, AxisField::Home).lit());
+}
+
+TEST(RackWindow, EmgRaisedFromTheWindowStopsAnInterpolation) {
+    Running r(Running::mcx4());
+    r.rack().open();
+    r.call(Op::SET_VV, {kSlot, 5'000});
+    ASSERT_EQ(r.call(Op::LINE_2D, {kSlot, 100'000, 50'000}), 1);
+    r.wait(200);
+    EXPECT_EQ(r.at(0, AxisField::State).text(), "moving");
+    ASSERT_EQ(r.rack().click(ids::slotId(kSlot, ids::SlotField::Emg)), ui::InputResult::Delivered);
+    r.wait(100);
+    for (int axis : {0, 1}) {
+        EXPECT_EQ(r.at(axis, AxisField::State).text(), "emg") << axis;
+        EXPECT_FALSE(r.view(axis).busy) << axis;
+    }
+    EXPECT_TRUE(r.rack().control(ids::slotId(kSlot, ids::SlotField::Emg)).lit());
+    // Forced off, then as wired: EMG no longer holds the card.
+    r.rack().click(ids::slotId(kSlot, ids::SlotField::Emg));
+    r.rack().click(ids::slotId(kSlot, ids::SlotField::Emg));
+    EXPECT_EQ(r.rack().control(ids::slotId(kSlot, ids::SlotField::Emg)).lampState(), 0);
+    EXPECT_EQ(r.call(Op::FIXED_MOVE, {kSlot, 1, 100}), 1);
+}
+
+TEST(RackWindow, TheHandWheelDrivesOnlyAnAxisInTheManualPulserModeByItsStep) {
+    struct Case {
+        int stepControl;
+        int detents;
+        bool pulser;
+        std::int64_t moved;
+    };
+    const Case cases[] = {
+        {ids::kStep1, 3, true, 3 * 5},
+        {ids::kStep10, -2, true, -2 * 10 * 5},
+        {ids::kStep100, 1, true, 100 * 5},
+        {ids::kStep100, 4, false, 0},
+    };
+    for (const Case& c : cases) {
+        Running r(Running::mcx4());
+        r.rack().open();
+        ASSERT_EQ(r.rack().choose(ids::kWheelAxis, 1), ui::InputResult::Delivered);  // slot 4 Y
+        if (c.pulser) r.call(Op::EXD_MP, {kSlot, 2, 5});
+        r.wait(50);
+        EXPECT_EQ(r.rack().control(ids::kWheelNote).text().find("Not"), c.pulser ? std::string::npos : 0u);
+        r.rack().click(c.stepControl);
+        ASSERT_EQ(r.rack().turn(ids::kWheel, c.detents), ui::InputResult::Delivered);
+        r.wait(2'000);
+        EXPECT_EQ(r.view(1).machinePosition, c.moved) << c.detents;
+        EXPECT_EQ(r.view(0).machinePosition, 0);
+    }
+}
+
+TEST(RackWindow, ALampCyclesItsInputThroughWiredOnOff) {
+    Running r(Running::mcx4());
+    r.rack().open();
+    const int id = ids::axisId(kSlot, 2, AxisField::NearHome);
+    const motion::sim::Force want[] = {motion::sim::Force::On, motion::sim::Force::Off, motion::sim::Force::Wired};
+    for (motion::sim::Force f : want) {
+        ASSERT_EQ(r.rack().click(id), ui::InputResult::Delivered);
+        EXPECT_EQ(r.view(2).input(Input::NearHome).force, f);
+        EXPECT_EQ(r.rack().control(id).lit(), f == motion::sim::Force::On);
+    }
+    // A force from elsewhere (a scenario's input line) shows on the lamp.
+    r.session.modules().forceInput(kSlot, 2, Input::NearHome, true);
+    r.wait(100);
+    EXPECT_EQ(r.rack().control(id).lampState(), 1);
+}
+
+// The transcript of a scenario of the Parts' windows, with the Rack window opened (and used for
+// nothing but looking) or not: every line but the window's own is the same.
+std::string partsSession(bool withRack) {
+    std::string s = "rack 2=R 4=E 6=D\nstart\n";
+    if (withRack) s += "key main F2\n";
+    s += "click main Configuration\nclick config SaveConfig\nwait 1000\n"
+         "click main BasicOperation\nnode basic Tree \"MCX-4 in Slot:4\" \"Axis_X\"\n"
+         "click basic Forward\nwait 300\ninput 4 0 LMT+ on\nwait 50\n"
+         "print axis 4 0\nprint lamps\ninput 4 0 LMT+ off\nclick basic Continuous\nclick basic Backward\nwait 3000\n"
+         "print axis 4 0\nprint list basic CommandList\nprint calls\n";
+    if (withRack) s += "print rack\nkey main F2\n";
+    return tools::scenarioTranscript(s);
+}
+
+TEST(RackWindow, OpenOrClosedItChangesNothingThePartsShowOrCall) {
+    std::string closed = partsSession(false), open = partsSession(true);
+    open = std::regex_replace(open, std::regex("rack [a-z]+ [^\n]*\n"), "");
+    EXPECT_EQ(open, closed);
+    EXPECT_NE(closed.find("lamp LMT+ on"), std::string::npos) << closed;
+    EXPECT_NE(closed.find("call mcx4MF_CONTINUE_MOVE"), std::string::npos) << closed;
+}
+
+} // namespace
+} // namespace tarvo::instruments
