@@ -2,6 +2,7 @@
 
 #include "app/Version.h"
 
+#include <sys/stat.h>
 #include <array>
 #include <cstdio>
 
@@ -84,7 +85,14 @@ std::string shown(std::string_view arg) {
 
 std::string_view version() { return TARVO_VERSION; }
 std::string_view documentationFolder() { return TARVO_DOC_DIR; }
-std::string documentationFile() { return std::string(documentationFolder()) + "/README.md"; }
+std::string documentationFile() {
+    // A program run from its build tree, not installed, links the README of its source tree.
+    const std::string installed = std::string(documentationFolder()) + "/README.md";
+    struct stat st {};
+    if (::stat(installed.c_str(), &st) != 0 && ::stat(TARVO_SOURCE_README, &st) == 0 && S_ISREG(st.st_mode))
+        return TARVO_SOURCE_README;
+    return installed;
+}
 
 std::string documentationUrl() { return fileUrl(documentationFile()); }
 

@@ -21,7 +21,7 @@ inline constexpr std::string_view kNoWarranty =
 std::string_view version();
 // The folder of the installed documentation (README.md, docs/), e.g. "/usr/share/doc/tarvo".
 std::string_view documentationFolder();
-// Its README.md, as a path and as a file URL.
+// Its README.md, as a path and as a file URL (the source tree's while the program is not installed).
 std::string documentationFile();
 std::string documentationUrl();
 // The file URL of an absolute path: bytes other than letters, digits and / - . _ ~ percent-encoded.

@@ -94,8 +94,8 @@ TEST(HelpWindow, F1InEveryWindowShowsTheOneHelpWindowWithTheAboutFacts) {
         EXPECT_EQ(help.control(hl::kProgram).text(), "Tarvo " + std::string(about::version()));
         const ui::Control& link = help.control(hl::kDocumentation);
         EXPECT_EQ(link.kind(), ui::ControlKind::Link);
-        EXPECT_EQ(link.text(), std::string(about::documentationFolder()) + "/README.md");
-        EXPECT_EQ(link.target(), "file://" + std::string(about::documentationFolder()) + "/README.md");
+        EXPECT_EQ(link.text(), about::documentationFile());
+        EXPECT_EQ(link.target(), about::documentationUrl());
         const std::string facts = help.control(hl::kFacts).text();
         EXPECT_EQ(facts, helpFacts());
         for (std::string_view part : {about::kCopyright, about::kLicence, about::kNoWarranty})

@@ -14,7 +14,7 @@ namespace {
 
 TEST(HelpScenario, F1OpensTheHelpWindowThatPrintsCloseAndEscAddress) {
     const std::string version(app::about::version());
-    const std::string docs = std::string(app::about::documentationFolder()) + "/README.md";
+    const std::string docs = app::about::documentationFile();
     const std::string out = scenarioTranscript(
         "rack 2=R 5=E\n"
         "start\n"
