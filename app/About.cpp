@@ -14,6 +14,7 @@ constexpr std::array kKeys{
     Fact{"Alt+letter", "presses the button whose caption has that letter underlined"},
     Fact{"Enter", "presses the button that has the focus"},
     Fact{"F1", "opens the help window"},
+    Fact{"F3", "shows or hides the Motion scope: the axes' traces over time and the planned move"},
 };
 
 constexpr std::array kDialogs{

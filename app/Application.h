@@ -6,6 +6,7 @@
 #include "app/MainDialog.h"
 #include "app/StopAll.h"
 #include "config/ConfigurationDialog.h"
+#include "instruments/ScopeDialog.h"
 #include "interpolation/AdvancedFeatureDialog.h"
 #include "modules/ModuleAccess.h"
 #include "modules/ProgramServices.h"
@@ -36,6 +37,8 @@ struct PlatformParts {
     motion::Libraries libraries;
     backplane::SlotBus& slots;
     files::FileSystem& files;
+    // What the Motion scope reads beside the calls (none: it shows nothing).
+    instruments::ScopeSources scope{};
 };
 
 class Program {
@@ -50,8 +53,12 @@ public:
     config::ConfigurationDialog& configurationDialog() { return configuration_; }
     operation::BasicOperationDialog& basicOperationDialog() { return basicOperation_; }
     interpolation::AdvancedFeatureDialog& advancedFeatureDialog() { return advancedFeature_; }
+    // The Motion scope: no window until F3 first shows it.
+    instruments::ScopeDialog& scopeDialog() { return scope_; }
 
 private:
+    instruments::ScopeSources withPendingMove(instruments::ScopeSources sources);
+
     ui::EventLoop& loop_;
     AppState state_;
     config::ConfigTable configTable_;  // zero at start
@@ -61,6 +68,7 @@ private:
     config::ConfigurationDialog configuration_;
     operation::BasicOperationDialog basicOperation_;
     interpolation::AdvancedFeatureDialog advancedFeature_;
+    instruments::ScopeDialog scope_;
     KeyHandling keys_{*this};  // last: it reaches the dialogs
 };
 

@@ -8,6 +8,7 @@
 #include "platform/motion/CallRecorder.h"
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/SimulatedModules.h"
+#include "platform/motion/sim/SimulatedSampleSource.h"
 #include "platform/ui/EventLoop.h"
 
 #include <memory>
@@ -63,6 +64,7 @@ private:
     std::vector<std::string> rackErrors_;
     std::unique_ptr<backplane::SimulatedBackplane> backplane_;
     motion::sim::SimulatedModules sim_;
+    motion::sim::SimulatedSampleSource samples_;  // the Motion scope's, watching nothing until shown
     motion::CallRecorder recorder_;
     motion::GenericLibraries libraries_;
     std::unique_ptr<Program> program_;

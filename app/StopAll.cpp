@@ -25,7 +25,11 @@ KeyHandling::KeyHandling(Program& program) : program_(program) {
 KeyHandling::~KeyHandling() { program_.loop().setKeyHandler(nullptr); }
 
 void KeyHandling::onKey(ui::Dialog& where, ui::Key key) {
-    if (key != ui::Key::Escape) return;  // F1 to F5: no action yet
+    if (key == ui::Key::F3) {
+        program_.scopeDialog().toggle(program_.application().mainDialog());
+        return;
+    }
+    if (key != ui::Key::Escape) return;  // F1, F2, F4, F5: no action yet
     modules::CommandList* list = &program_.basicOperationDialog().commandList();
     if (&where == &program_.configurationDialog()) list = &program_.configurationDialog().commandList();
     if (&where == &program_.advancedFeatureDialog()) list = &program_.advancedFeatureDialog().commandList();

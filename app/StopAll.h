@@ -1,4 +1,5 @@
 #pragma once
+// The program's keys. F3 in any window shows or hides the Motion scope.
 // The stop key: Esc in any window of the program stops every axis of every module found at
 // discovery, whatever is selected, and echoes the calls as one run in the command list of the
 // working dialog where it was pressed (the Basic Operation dialog's for the main window).

@@ -5,6 +5,7 @@ set(words_MainLayout main)
 set(words_ConfigurationLayout config)
 set(words_BasicOperationLayout basic)
 set(words_AdvancedFeatureLayout advanced)
+set(words_ScopeLayout scope)
 
 set(rows "")
 foreach(header IN LISTS HEADERS)

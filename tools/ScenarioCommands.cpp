@@ -239,10 +239,27 @@ void Driver::doClose(const Line& l) {
 void Driver::doKey(const Line& l) {
     expectWords(l, 3, 3);
     ui::Dialog& d = dialog(l, l.words[1]);
-    // Only the keys that do something; F1 to F5 have no action yet.
-    if (l.words[2].text != ui::keyName(ui::Key::Escape)) fail(l, shownWord(l.words[2].text) + " is not a key (Esc)");
-    if (d.key(ui::Key::Escape) == ui::InputResult::Ignored)
+    // Only the keys that do something: Esc, and F3 (the Motion scope).
+    const std::string& name = l.words[2].text;
+    if (name != ui::keyName(ui::Key::Escape) && name != ui::keyName(ui::Key::F3))
+        fail(l, shownWord(name) + " is not a key (Esc or F3)");
+    if (d.key(name == ui::keyName(ui::Key::F3) ? ui::Key::F3 : ui::Key::Escape) == ui::InputResult::Ignored)
         out_ << "ignored " << l.words[1].text << ' ' << l.words[2].text << '\n';
+}
+
+void Driver::doExport(const Line& l) {
+    expectWords(l, 3, 3);
+    if (l.words[1].text != "scope") fail(l, "export scope FILE");
+    app::Program& p = program(l);
+    const std::string path = resolved(l.words[2].text);
+    // A FIFO or device in place of the file would block the writer: only a regular file.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        fail(l, "cannot write " + shownWord(l.words[2].text) + ": not a regular file");
+    const std::string text = p.scopeDialog().csv();
+    if (files::replaceFile(path, text.data(), text.size()) != files::ReplaceStatus::Replaced)
+        fail(l, "cannot write " + shownWord(l.words[2].text));
+    out_ << "export scope " << quoted(l.words[2].text) << '\n';
 }
 
 void Driver::doPalette(const Line& l) {

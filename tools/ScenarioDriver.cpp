@@ -167,6 +167,7 @@ ui::Dialog& Driver::dialog(const Line& l, const Word& w) {
     if (w.text == "config") return p.configurationDialog();
     if (w.text == "basic") return p.basicOperationDialog();
     if (w.text == "advanced") return p.advancedFeatureDialog();
+    if (w.text == "scope") return p.scopeDialog();
     fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic or advanced)");
 }
 
@@ -175,6 +176,7 @@ std::string Driver::dialogWord(const Line& l, const ui::Dialog& d) {
     if (&d == &p.configurationDialog()) return "config";
     if (&d == &p.basicOperationDialog()) return "basic";
     if (&d == &p.advancedFeatureDialog()) return "advanced";
+    if (&d == &p.scopeDialog()) return "scope";
     return "main";
 }
 
@@ -220,6 +222,7 @@ void Driver::execute(const Line& l) {
         {"wait", &Driver::doWait},     {"print", &Driver::doPrint},   {"input", &Driver::doInput},
         {"wheel", &Driver::doWheel},   {"shot", &Driver::doShot},     {"fault", &Driver::doFault},
         {"close", &Driver::doClose},   {"palette", &Driver::doPalette}, {"key", &Driver::doKey},
+        {"export", &Driver::doExport},
     };
     const std::string& cmd = l.words[0].text;
     for (const auto& [name, command] : kCommands)

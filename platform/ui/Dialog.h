@@ -22,6 +22,8 @@ enum class Notify {
     SelChange,    // drop-down list: the operator picked an item
     Change,       // edit: the text changed by the operator
     TreeSelChanged,
+    PlotView,     // plot: the operator zoomed or panned
+    PlotCursor,   // plot: the operator placed a cursor
 };
 
 enum class InputResult { Delivered, Ignored /* disabled or hidden */, NotApplicable };
@@ -91,6 +93,10 @@ public:
     InputResult choose(int id, int index);
     InputResult type(int id, std::string text);
     InputResult selectNode(int id, TreeItem item);
+    // A plot zoomed or panned by the operator (the view as the front end shows it now).
+    InputResult movePlotView(int id, const PlotView& view);
+    // A plot's cursor (0 or 1) placed at x by the operator; none takes it away.
+    InputResult placePlotCursor(int id, int cursor, std::optional<double> x);
     // A key pressed while the dialog's window has the focus: goes to the event loop's key handler.
     // Ignored while the dialog is not shown.
     InputResult key(Key key);

@@ -15,6 +15,7 @@ const char* kindName(ControlKind kind) {
     case ControlKind::Icon: return "icon";
     case ControlKind::Label: return "label";
     case ControlKind::GroupBox: return "group";
+    case ControlKind::Plot: return "plot";
     }
     return "?";
 }

@@ -18,6 +18,7 @@ enum class ControlKind {
     Icon,         // icon static
     Label,
     GroupBox,
+    Plot,         // traces over time or a path (see Plot.h); drawn by the front end
 };
 
 const char* kindName(ControlKind kind);

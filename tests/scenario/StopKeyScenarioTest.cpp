@@ -137,8 +137,8 @@ TEST(StopKeyScenario, BadKeyLinesNameTheLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"key basic F1", "line 3: \"F1\" is not a key (Esc)"},
-        {"key basic esc", "line 3: \"esc\" is not a key (Esc)"},
+        {"key basic F1", "line 3: \"F1\" is not a key (Esc or F3)"},
+        {"key basic esc", "line 3: \"esc\" is not a key (Esc or F3)"},
         {"key basic", "line 3: malformed \"key\" line"},
         {"key basic Esc Esc", "line 3: malformed \"key\" line"},
         {"key rack Esc", "line 3: unknown dialog \"rack\" (main, config, basic or advanced)"},
