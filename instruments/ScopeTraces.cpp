@@ -47,8 +47,9 @@ void TraceHistory::columns(double from, double to, int n, std::vector<ui::PlotCo
     }
     // The finest level whose buckets fit a column and that reaches back to `from`.
     const double perColumn = (to - from) / n;
-    const bool fineReaches = from >= static_cast<double>(fine_.front().tMs);
-    const bool tensReach = tens_.size() > 0 && from >= static_cast<double>(tens_[0].tMs);
+    // A level reaches back far enough when it starts before `from` or holds all there is.
+    const bool fineReaches = from >= static_cast<double>(fine_.front().tMs) || fine_.front().tMs <= tens_[0].tMs;
+    const bool tensReach = from >= static_cast<double>(tens_[0].tMs) || tens_[0].tMs <= hundreds_[0].tMs;
     if (perColumn < 10 && fineReaches) return PlotSeries::columns(from, to, n, out);
     const Level& level = perColumn < 100 && tensReach ? tens_ : hundreds_;
     out.assign(static_cast<std::size_t>(n), ui::PlotColumn{});

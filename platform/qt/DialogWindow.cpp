@@ -3,6 +3,7 @@
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/KeyShortcuts.h"
 #include "platform/qt/Pictures.h"
+#include "platform/qt/PlotWidget.h"
 #include "platform/qt/ReportList.h"
 #include "platform/qt/ToolTips.h"
 #include "platform/qt/WindowPlacement.h"
@@ -306,6 +307,7 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
     case ControlKind::GroupBox: {
         return new GroupFrame(content_);
     }
+    case ControlKind::Plot: return new PlotWidget(control, content_);
     }
     return new QWidget(content_);
 }
@@ -456,6 +458,9 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
         break;
     case ControlChange::Rows:
         if (kind == ControlKind::ListView) static_cast<ReportList*>(w)->reportModel().followRowChange();
+        break;
+    case ControlChange::Plot:
+        if (kind == ControlKind::Plot) static_cast<PlotWidget*>(w)->showState();
         break;
     }
 }
