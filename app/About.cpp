@@ -16,6 +16,7 @@ constexpr std::array kKeys{
     Fact{"Enter", "presses the button that has the focus"},
     Fact{"F1", "opens the help window"},
     Fact{"F2", "shows or hides the Rack window: the simulated rack's axes, inputs and hand wheel"},
+    Fact{"F3", "shows or hides the Motion scope: the axes' traces over time and the planned move"},
 };
 
 constexpr std::array kDialogs{

@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/ScopeLink.h"
+
 namespace tarvo::app {
 
 void Application::run() {
@@ -9,12 +11,18 @@ void Application::run() {
     main_->doModal();  // the result is ignored
 }
 
+instruments::ScopeSources Program::withPendingMove(instruments::ScopeSources sources) {
+    sources.pendingMove = [this] { return pendingBasicMove(*this); };
+    return sources;
+}
+
 Program::Program(PlatformParts parts)
     : loop_(parts.loop), access_(state_, parts.libraries),
       services_{state_, access_, parts.slots, parts.files, configTable_}, application_(*this),
       configuration_(loop_, services_), basicOperation_(loop_, services_),
-      advancedFeature_(loop_, services_), help_(loop_), inspection_(parts.inspection), files_(parts.files),
-      rackWindowAtStart_(parts.rackWindowAtStart) {
+      advancedFeature_(loop_, services_), help_(loop_),
+      scope_(loop_, state_, withPendingMove(std::move(parts.scope))), inspection_(parts.inspection),
+      files_(parts.files), rackWindowAtStart_(parts.rackWindowAtStart) {
     configuration_.setBasicOperationDialog(&basicOperation_);
     basicOperation_.setConfigurationDialog(&configuration_);
 }

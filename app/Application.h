@@ -8,6 +8,7 @@
 #include "app/StopAll.h"
 #include "config/ConfigurationDialog.h"
 #include "instruments/RackDialog.h"
+#include "instruments/ScopeDialog.h"
 #include "interpolation/AdvancedFeatureDialog.h"
 #include "modules/ModuleAccess.h"
 #include "modules/ProgramServices.h"
@@ -43,6 +44,8 @@ struct PlatformParts {
     motion::sim::RackInspection* inspection = nullptr;
     // Whether the Rack window opens with the main window (the desktop, as the operator left it).
     bool rackWindowAtStart = false;
+    // What the Motion scope reads beside the calls (none: it shows nothing).
+    instruments::ScopeSources scope{};
 };
 
 class Program {
@@ -64,8 +67,12 @@ public:
     instruments::RackDialog* rackDialog() { return rack_.get(); }
     // Makes the Rack window, owned by the main window, beside it (shown if asked at start).
     void createRackDialog(ui::Dialog& main);
+    // The Motion scope: no window until F3 first shows it.
+    instruments::ScopeDialog& scopeDialog() { return scope_; }
 
 private:
+    instruments::ScopeSources withPendingMove(instruments::ScopeSources sources);
+
     ui::EventLoop& loop_;
     AppState state_;
     config::ConfigTable configTable_;  // zero at start
@@ -76,6 +83,7 @@ private:
     operation::BasicOperationDialog basicOperation_;
     interpolation::AdvancedFeatureDialog advancedFeature_;
     HelpDialog help_;
+    instruments::ScopeDialog scope_;
     motion::sim::RackInspection* inspection_;
     files::FileSystem& files_;
     bool rackWindowAtStart_;

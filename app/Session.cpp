@@ -10,7 +10,7 @@ void doEventsOf(void* loop) { static_cast<ui::EventLoop*>(loop)->doEvents(); }
 } // namespace
 
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
-    : loop_(clock, host), sim_(clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_) {
+    : loop_(clock, host), sim_(clock), samples_(sim_, clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_) {
     loop_.setApplicationName(kApplicationName);
     rackWindowAtStart_ = options.rackWindowAtStart;
     if (!options.folder.empty()) files_.setProgramFolder(options.folder);
@@ -47,7 +47,16 @@ void Session::start() {
     motion::Libraries libs = libraries_.libraries();
     libs.doEventsFn = &doEventsOf;
     libs.doEventsContext = &loop_;
-    program_ = std::make_unique<Program>(PlatformParts{loop_, libs, *backplane_, files_, &inspection_, rackWindowAtStart_});
+    instruments::ScopeSources scope;
+    scope.samples = &samples_;
+    scope.axisSettings = [this](int card, int axis) -> std::optional<motion::sim::AxisSettings> {
+        const motion::sim::SimModule* m = sim_.module(card);
+        if (!m || !m->registered || axis < 0 || axis >= motion::sim::SimulatedModules::axisCount(m->family))
+            return std::nullopt;
+        return m->axes[static_cast<std::size_t>(axis)].settings();
+    };
+    program_ = std::make_unique<Program>(PlatformParts{loop_, libs, *backplane_, files_, &inspection_, rackWindowAtStart_,
+                                                       std::move(scope)});
     program_->application().run();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/Inspection.h"
 #include "platform/motion/sim/SimulatedModules.h"
+#include "platform/motion/sim/SimulatedSampleSource.h"
 #include "platform/ui/EventLoop.h"
 
 #include <memory>
@@ -70,6 +71,7 @@ private:
     motion::sim::SimulatedModules sim_;
     motion::sim::SimulatedInspection inspection_{sim_};
     bool rackWindowAtStart_ = false;
+    motion::sim::SimulatedSampleSource samples_;  // the Motion scope's, watching nothing until shown
     motion::CallRecorder recorder_;
     motion::GenericLibraries libraries_;
     std::unique_ptr<Program> program_;

@@ -35,7 +35,11 @@ void KeyHandling::onKey(ui::Dialog& where, ui::Key key) {
         if (instruments::RackDialog* rack = program_.rackDialog()) rack->toggle();
         return;
     }
-    if (key != ui::Key::Escape) return;  // F3 to F5: no action yet
+    if (key == ui::Key::F3) {
+        program_.scopeDialog().toggle(program_.application().mainDialog());
+        return;
+    }
+    if (key != ui::Key::Escape) return;  // F4, F5: no action yet
     modules::CommandList* list = &program_.basicOperationDialog().commandList();
     if (&where == &program_.configurationDialog()) list = &program_.configurationDialog().commandList();
     if (&where == &program_.advancedFeatureDialog()) list = &program_.advancedFeatureDialog().commandList();

@@ -2,7 +2,8 @@
 // The program's keys. The stop key: Esc in any window of the program stops every axis of every
 // module found at discovery, whatever is selected, and echoes the calls as one run in the command
 // list of the working dialog where it was pressed (the Basic Operation dialog's for the main window
-// and the help window). F1 in any window shows the help window.
+// and the help window). F1 in any window shows the help window; F2 shows or hides the Rack window,
+// F3 the Motion scope.
 #include "state/AppState.h"
 #include "modules/ModuleAccess.h"
 #include "platform/ui/Dialog.h"

@@ -5,7 +5,7 @@
 set -euo pipefail
 what=${1:-build}
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev nlohmann-json3-dev libcli11-dev
-  help2man)
+  help2man libqcustomplot-dev)
 case "$what" in
   test) pkgs+=(libgtest-dev libgmock-dev) ;;
   ci) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth

@@ -6,6 +6,7 @@ set(words_ConfigurationLayout config)
 set(words_BasicOperationLayout basic)
 set(words_AdvancedFeatureLayout advanced)
 set(words_HelpLayout help)
+set(words_ScopeLayout scope)
 
 set(rows "")
 foreach(header IN LISTS HEADERS)

@@ -282,14 +282,30 @@ void Driver::doClose(const Line& l) {
 void Driver::doKey(const Line& l) {
     expectWords(l, 3, 3);
     ui::Dialog& d = dialog(l, l.words[1]);
-    // Only the keys that do something; F3 to F5 have no action yet.
+    // Only the keys that do something; F4 and F5 have no action yet.
     ui::Key key = ui::Key::Escape;
     if (l.words[2].text == ui::keyName(ui::Key::F1)) key = ui::Key::F1;
     else if (l.words[2].text == ui::keyName(ui::Key::F2)) key = ui::Key::F2;
+    else if (l.words[2].text == ui::keyName(ui::Key::F3)) key = ui::Key::F3;
     else if (l.words[2].text != ui::keyName(ui::Key::Escape))
-        fail(l, shownWord(l.words[2].text) + " is not a key (Esc, F1 or F2)");
+        fail(l, shownWord(l.words[2].text) + " is not a key (Esc, F1, F2 or F3)");
     if (d.key(key) == ui::InputResult::Ignored)
         out_ << "ignored " << l.words[1].text << ' ' << l.words[2].text << '\n';
+}
+
+void Driver::doExport(const Line& l) {
+    expectWords(l, 3, 3);
+    if (l.words[1].text != "scope") fail(l, "export scope FILE");
+    app::Program& p = program(l);
+    const std::string path = resolved(l.words[2].text);
+    // A FIFO or device in place of the file would block the writer: only a regular file.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        fail(l, "cannot write " + shownWord(l.words[2].text) + ": not a regular file");
+    const std::string text = p.scopeDialog().csv();
+    if (files::replaceFile(path, text.data(), text.size()) != files::ReplaceStatus::Replaced)
+        fail(l, "cannot write " + shownWord(l.words[2].text));
+    out_ << "export scope " << quoted(l.words[2].text) << '\n';
 }
 
 void Driver::doPalette(const Line& l) {

@@ -172,7 +172,8 @@ ui::Dialog& Driver::dialog(const Line& l, const Word& w) {
         if (auto* d = p.rackDialog()) return *d;
         fail(l, "the Rack window is not there");
     }
-    fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic, advanced, help or rack)");
+    if (w.text == "scope") return p.scopeDialog();
+    fail(l, "unknown dialog " + shownWord(w.text) + " (main, config, basic, advanced, help, rack or scope)");
 }
 
 std::string Driver::dialogWord(const Line& l, const ui::Dialog& d) {
@@ -182,6 +183,7 @@ std::string Driver::dialogWord(const Line& l, const ui::Dialog& d) {
     if (&d == &p.advancedFeatureDialog()) return "advanced";
     if (&d == &p.helpDialog()) return "help";
     if (&d == p.rackDialog()) return "rack";
+    if (&d == &p.scopeDialog()) return "scope";
     return "main";
 }
 
@@ -231,6 +233,7 @@ void Driver::execute(const Line& l) {
         {"close", &Driver::doClose},   {"palette", &Driver::doPalette}, {"key", &Driver::doKey},
         {"force", &Driver::doForce},   {"drag", &Driver::doDrag},     {"zoom", &Driver::doZoom},
         {"turn", &Driver::doTurn},
+        {"export", &Driver::doExport},
     };
     const std::string& cmd = l.words[0].text;
     for (const auto& [name, command] : kCommands)

@@ -114,6 +114,8 @@ private:
     // A key pressed in the dialog's window (key DLG Esc).
     void doKey(const Line& l);
     void doPalette(const Line& l);
+    // export scope FILE: the Motion scope's traces of its view as CSV.
+    void doExport(const Line& l);
 
     // --- output lines (ScenarioOutput.cpp)
     void doPrint(const Line& l);

@@ -104,6 +104,9 @@ void Driver::doPrint(const Line& l) {
         printTimer(l);
     } else if (what == "rack") {
         printRack(l);
+    } else if (what == "scope") {
+        expectWords(l, 2, 2);
+        for (const std::string& line : program(l).scopeDialog().report()) out_ << line << '\n';
     } else {
         fail(l, "unknown print " + shownWord(what));
     }

@@ -4,6 +4,7 @@
 #include "platform/qt/InstrumentWidgets.h"
 #include "platform/qt/KeyShortcuts.h"
 #include "platform/qt/Pictures.h"
+#include "platform/qt/PlotWidget.h"
 #include "platform/qt/ReportList.h"
 #include "platform/qt/TextControls.h"
 #include "platform/qt/ToolTips.h"
@@ -321,6 +322,7 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
     case ControlKind::TravelBar: return new TravelBarWidget(control, content_);
     case ControlKind::CycleLamp: return new CycleLampWidget(control, content_);
     case ControlKind::Dial: return new DialWidget(control, content_);
+    case ControlKind::Plot: return new PlotWidget(control, content_);
     }
     return new QWidget(content_);
 }
@@ -489,6 +491,8 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
         break;
     case ControlChange::Target:
         if (kind == ControlKind::Link) showLink(*static_cast<QLabel*>(w), control);
+    case ControlChange::Plot:
+        if (kind == ControlKind::Plot) static_cast<PlotWidget*>(w)->showState();
         break;
     }
 }

@@ -248,4 +248,48 @@ void Control::setLit(bool on) {
     changed(ControlChange::Lamp);
 }
 
+void Control::deleteAllRows() {
+    if (rows_.empty()) return;
+    rows_.clear();
+    lastRowChange_ = {};
+    changed(ControlChange::Columns);  // the view reads the whole list again
+}
+
+void Control::setPlotTraces(std::vector<PlotTrace> traces) {
+    if (traces == plot_.traces) return;
+    plot_.traces = std::move(traces);
+    plotSamplesChanged();
+}
+
+void Control::setPlotView(const PlotView& view) {
+    if (view == plot_.view) return;
+    plot_.view = view;
+    plotSamplesChanged();
+}
+
+void Control::setPlotCursors(const std::array<std::optional<double>, 2>& cursors) {
+    if (cursors == plot_.cursors) return;
+    plot_.cursors = cursors;
+    plotSamplesChanged();
+}
+
+void Control::setPlotLegend(bool on) {
+    if (on == plot_.legend) return;
+    plot_.legend = on;
+    plotSamplesChanged();
+}
+
+void Control::setPlotLabels(std::string x, std::string y, bool xy) {
+    if (x == plot_.xLabel && y == plot_.yLabel && xy == plot_.xy) return;
+    plot_.xLabel = std::move(x);
+    plot_.yLabel = std::move(y);
+    plot_.xy = xy;
+    plotSamplesChanged();
+}
+
+void Control::plotSamplesChanged() {
+    ++plot_.revision;
+    changed(ControlChange::Plot);
+}
+
 } // namespace tarvo::ui

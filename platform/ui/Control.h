@@ -1,6 +1,7 @@
 #pragma once
 // A control is state only. Setters are programmatic changes: they tell the front end's view (if any)
 // and never dispatch a notification, except that a tree's selection change does (see selectItem).
+#include "platform/ui/Plot.h"
 #include "platform/ui/Template.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ enum class ControlChange {
     Text, Enabled, Visible, Checked, Items, Selection, Image, TextColor,
     TreeItems, TreeSelection, ImageList, Columns, Rows, Target,
     Travel, Lamp, Dial,
+    Plot,  // anything of a plot's state: its revision says whether it is new
 };
 
 using TreeItem = int;             // handle of a tree node; 0 is no node
@@ -147,6 +149,8 @@ public:
     int insertRow(int index, std::string tag, int image = kNoImage);
     void setRowText(int row, int column, std::string text);
     void setRowSelected(int row, bool selected);
+    // Takes every row away (the view shows the list again from its state).
+    void deleteAllRows();
     const ImageList& smallImages() const { return smallImages_; }
     const ImageList& largeImages() const { return largeImages_; }
     void setSmallImages(ImageList list);
@@ -179,6 +183,16 @@ public:
     // Dial: the detents turned in all, and by the operator's last turn.
     std::int64_t detents() const { return detents_; }
     std::int64_t lastTurn() const { return lastTurn_; }
+
+    // Plot. Every change raises the revision and tells the view once.
+    const PlotState& plot() const { return plot_; }
+    void setPlotTraces(std::vector<PlotTrace> traces);
+    void setPlotView(const PlotView& view);
+    void setPlotCursors(const std::array<std::optional<double>, 2>& cursors);
+    void setPlotLegend(bool on);
+    void setPlotLabels(std::string x, std::string y, bool xy);
+    // The samples behind the traces changed (appended, dropped).
+    void plotSamplesChanged();
 
 private:
     friend class Dialog;
@@ -218,6 +232,7 @@ private:
     bool lit_ = false;
     std::int64_t detents_ = 0;
     std::int64_t lastTurn_ = 0;
+    PlotState plot_;
 };
 
 } // namespace tarvo::ui

@@ -288,6 +288,27 @@ InputResult Dialog::selectNode(int id, TreeItem item) {
     return InputResult::Delivered;
 }
 
+InputResult Dialog::movePlotView(int id, const PlotView& view) {
+    Control* c = findControl(id);
+    if (!c || c->kind() != ControlKind::Plot) return InputResult::NotApplicable;
+    if (!(view.x.to > view.x.from) || !(view.y.to > view.y.from)) return InputResult::NotApplicable;
+    if (!c->acceptsInput()) return InputResult::Ignored;
+    c->setPlotView(view);
+    dispatch(id, Notify::PlotView);
+    return InputResult::Delivered;
+}
+
+InputResult Dialog::placePlotCursor(int id, int cursor, std::optional<double> x) {
+    Control* c = findControl(id);
+    if (!c || c->kind() != ControlKind::Plot || cursor < 0 || cursor > 1) return InputResult::NotApplicable;
+    if (!c->acceptsInput()) return InputResult::Ignored;
+    auto cursors = c->plot().cursors;
+    cursors[static_cast<std::size_t>(cursor)] = x;
+    c->setPlotCursors(cursors);
+    dispatch(id, Notify::PlotCursor);
+    return InputResult::Delivered;
+}
+
 InputResult Dialog::key(Key key) {
     if (!created_ || ended_ || !visible_) return InputResult::Ignored;
     loop_->handleKey(*this, key);

@@ -25,6 +25,8 @@ enum class Notify {
     TreeSelChanged,
     MarkMoved,    // travel bar: the operator dragged a mark (Control::draggedMark)
     Turned,       // dial: the operator turned it (Control::lastTurn detents)
+    PlotView,     // plot: the operator zoomed or panned
+    PlotCursor,   // plot: the operator placed a cursor
 };
 
 enum class InputResult { Delivered, Ignored /* disabled or hidden */, NotApplicable };
@@ -101,6 +103,10 @@ public:
     InputResult dragMark(int id, int mark, std::int64_t position);
     InputResult zoomTravel(int id, int zoom);
     InputResult turn(int id, std::int64_t detents);
+    // A plot zoomed or panned by the operator (the view as the front end shows it now).
+    InputResult movePlotView(int id, const PlotView& view);
+    // A plot's cursor (0 or 1) placed at x by the operator; none takes it away.
+    InputResult placePlotCursor(int id, int cursor, std::optional<double> x);
     // A key pressed while the dialog's window has the focus: goes to the event loop's key handler.
     // Ignored while the dialog is not shown.
     InputResult key(Key key);

@@ -19,6 +19,7 @@ const char* kindName(ControlKind kind) {
     case ControlKind::TravelBar: return "travel";
     case ControlKind::CycleLamp: return "lamp";
     case ControlKind::Dial: return "dial";
+    case ControlKind::Plot: return "plot";
     }
     return "?";
 }

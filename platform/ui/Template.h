@@ -22,6 +22,7 @@ enum class ControlKind {
     TravelBar,  // an axis's travel to scale: the carriage and marks; marks may be dragged
     CycleLamp,  // a lamp whose click cycles it through three states
     Dial,       // a knob turned in detents
+    Plot,         // traces over time or a path (see Plot.h); drawn by the front end
 };
 
 const char* kindName(ControlKind kind);

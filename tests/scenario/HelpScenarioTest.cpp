@@ -102,8 +102,8 @@ TEST(HelpScenario, LinesThatCannotReachTheHelpWindowNameTheLine) {
          "line 3: \"Bogus\" is not a control identifier: no control of help has that name (names in "
          "docs/controls.md)"},
         {"key main F1\nclick help 1000\n", "line 3: unknown control 1000"},
-        {"key main F3\n", "line 2: \"F3\" is not a key (Esc, F1 or F2)"},
-        {"key main f1\n", "line 2: \"f1\" is not a key (Esc, F1 or F2)"},
+        {"key main F4\n", "line 2: \"F4\" is not a key (Esc, F1, F2 or F3)"},
+        {"key main f1\n", "line 2: \"f1\" is not a key (Esc, F1, F2 or F3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);

@@ -137,11 +137,11 @@ TEST(StopKeyScenario, BadKeyLinesNameTheLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"key basic F3", "line 3: \"F3\" is not a key (Esc, F1 or F2)"},
-        {"key basic esc", "line 3: \"esc\" is not a key (Esc, F1 or F2)"},
+        {"key basic F4", "line 3: \"F4\" is not a key (Esc, F1, F2 or F3)"},
+        {"key basic esc", "line 3: \"esc\" is not a key (Esc, F1, F2 or F3)"},
         {"key basic", "line 3: malformed \"key\" line"},
         {"key basic Esc Esc", "line 3: malformed \"key\" line"},
-        {"key scope Esc", "line 3: unknown dialog \"scope\" (main, config, basic, advanced, help or rack)"},
+        {"key panel Esc", "line 3: unknown dialog \"panel\" (main, config, basic, advanced, help, rack or scope)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
