@@ -10,6 +10,7 @@
 // RackInspection is the interface the windows read; SimulatedInspection serves it from the
 // simulated modules (a rack of real modules would serve it through the libraries' read calls).
 #include "platform/motion/Families.h"
+#include "platform/motion/sim/Faults.h"
 #include "platform/motion/sim/Inputs.h"
 #include "platform/motion/sim/SimulatedModules.h"
 
@@ -25,14 +26,12 @@ enum class Activity : std::uint8_t { Idle, Moving, Homing, AtLimit, Emg, Alarm }
 // "idle", "moving", "homing", "limit", "emg", "alarm".
 const char* activityName(Activity a);
 
-// The faults acting on one axis. None exist yet: the set stays empty and prints as "none".
-struct AxisFaults {
-    std::uint32_t active = 0;  // one bit per fault kind
-    bool none() const { return active == 0; }
-    bool operator==(const AxisFaults&) const = default;
-};
-// "none", or the names of the active faults separated by commas.
-std::string faultNames(const AxisFaults& faults);
+// The faults set on an axis as one word, for every output that shows them (tarvo-script's
+// `print faults`, the Rack window): "none", or in the order slip, dead-encoder, stuck, alarm,
+// chatter, separated by commas, each with its values:
+//   slip:LOST/EVERY   dead-encoder   stuck   alarm (at once)   alarm-after:PULSES   chatter:MS
+// for example "slip:2/100,stuck".
+std::string faultsText(const AxisFaults& faults);
 
 struct InputView {
     bool sensed = false;    // the sensor is actuated where the axis is (the line as wired)
@@ -54,7 +53,7 @@ struct AxisView {
     std::optional<std::int64_t> pulser;  // pulses per hand-wheel detent while under the wheel
     std::array<InputView, kInputCount> inputs{};
     AxisSensors sensors;  // where the switches sit (machine positions), software limits (logic)
-    AxisFaults faults;
+    AxisFaults faults;    // set on the machine (the program sees only what they do)
     const InputView& input(Input in) const { return inputs[static_cast<std::size_t>(in)]; }
     bool anyForced() const;
     bool operator==(const AxisView&) const = default;
