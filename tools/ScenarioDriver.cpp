@@ -220,6 +220,7 @@ void Driver::execute(const Line& l) {
         {"wait", &Driver::doWait},     {"print", &Driver::doPrint},   {"input", &Driver::doInput},
         {"wheel", &Driver::doWheel},   {"shot", &Driver::doShot},     {"fault", &Driver::doFault},
         {"close", &Driver::doClose},   {"palette", &Driver::doPalette}, {"key", &Driver::doKey},
+        {"axis-fault", &Driver::doAxisFault},
     };
     const std::string& cmd = l.words[0].text;
     for (const auto& [name, command] : kCommands)

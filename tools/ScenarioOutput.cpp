@@ -2,6 +2,8 @@
 // lamps, dialogs, timers and the program folder's files.
 #include "tools/ScenarioEngine.h"
 
+#include "platform/motion/sim/Inspection.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -74,6 +76,8 @@ void Driver::doPrint(const Line& l) {
         printState(program(l).state());
     } else if (what == "axis") {
         return printAxis(l);
+    } else if (what == "faults") {
+        return printFaults(l);
     } else if (what == "lamps") {
         expectWords(l, 2, 2);
         printLamps(program(l).basicOperationDialog());
@@ -94,6 +98,13 @@ void Driver::printAxis(const Line& l) {
     const auto r = *session_->modules().readout(slot, axis);
     out_ << "axis " << slot << ' ' << axis << " lp=" << r.logicPosition << " ep=" << r.encoderPosition
          << " speed=" << r.speed << " busy=" << (r.busy ? 1 : 0) << " servo=" << (r.servoOn ? 1 : 0) << '\n';
+}
+
+void Driver::printFaults(const Line& l) {
+    expectWords(l, 4, 4);
+    const auto [slot, axis] = slotAndAxis(l, l.words[2], l.words[3]);
+    out_ << "faults " << slot << ' ' << axis << ' ' << motion::sim::faultsText(*session_->modules().faults(slot, axis))
+         << '\n';
 }
 
 void Driver::printTimer(const Line& l) {

@@ -317,7 +317,7 @@ TEST(Faults, DriveAlarmAfterNPulsesStopsAnInterpolation) {
     EXPECT_FALSE(r.busy());
 }
 
-// Reached, the switch toggles every 5 ms for the chatter's time, then stays actuated; the
+// Reached, the switch toggles every 3 ms for the chatter's time, then stays actuated; the
 // module's stop logic holds it from the first contact, so a move towards it is refused throughout.
 TEST(Faults, ChatteringLimitSwitchTogglesForItsTimeThenStays) {
     AxisSensors s;
@@ -334,13 +334,13 @@ TEST(Faults, ChatteringLimitSwitchTogglesForItsTimeThenStays) {
             std::int64_t at;
             bool actuated;
         };
-        const Sample samples[] = {{2002, true},  {2007, false}, {2012, true},  {2017, false}, {2022, true},
-                                  {2027, false}, {2031, true},  {2040, true},  {9000, true}};
+        const Sample samples[] = {{2002, true},  {2004, false}, {2007, true},  {2010, false}, {2013, true},
+                                  {2016, false}, {2031, true},  {2040, true},  {9000, true}};
         for (const Sample& x : samples) {
             r.at(x.at);
             EXPECT_EQ((r.di() & limitPlusBit(fam)) != 0, x.actuated) << x.at;
             EXPECT_EQ(look.look(kCard).axes[0].input(Input::LimitPlus).actuated, x.actuated) << x.at;
-            if (x.at == 2007) EXPECT_EQ(r.move(10), 0);  // released in the status word only
+            if (x.at == 2004) EXPECT_EQ(r.move(10), 0);  // released in the status word only
         }
         EXPECT_EQ(r.error(), err::kLimitPlus);
         // Away and back: it chatters again; cleared, it reads steady.
@@ -348,7 +348,7 @@ TEST(Faults, ChatteringLimitSwitchTogglesForItsTimeThenStays) {
         r.call(Op::CONTINUE_MOVE, {kCard, X, 1000});
         r.at(r.clock.nowMs() + 100);
         const std::int64_t back = r.clock.nowMs();
-        r.at(back + 6);
+        r.at(back + 4);
         EXPECT_EQ(r.di() & limitPlusBit(fam), 0);
         ASSERT_TRUE(r.sim.clearFault(kCard, 0, FaultKind::Chatter));
         EXPECT_NE(r.di() & limitPlusBit(fam), 0);

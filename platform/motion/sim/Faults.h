@@ -17,9 +17,10 @@ const char* faultKindName(FaultKind kind);
 // The names above, case-insensitive.
 std::optional<FaultKind> parseFaultKindName(std::string_view name);
 
-// A chattering limit switch toggles every this many ms: actuated for the first 5 ms after the
-// carriage reaches it, released for the next 5, and so on.
-inline constexpr double kChatterHalfPeriodMs = 5;
+// A chattering limit switch toggles every this many ms: actuated for the first 3 ms after the
+// carriage reaches it, released for the next 3, and so on. (Not a divisor of the 50 ms and 100 ms
+// the program's timers read at, so that their readings fall now on one state, now on the other.)
+inline constexpr double kChatterHalfPeriodMs = 3;
 
 // The largest count or time a fault takes.
 inline constexpr std::int64_t kMaxFaultCount = 2'147'483'647;
