@@ -492,5 +492,35 @@ TEST(Faults, AFaultClearedAtOnceChangesNothing) {
     EXPECT_EQ(run(true), run(false));
 }
 
+// The Rack window sets and clears faults through the inspection interface; a rack that cannot
+// have faults set (the interface's defaults) refuses them.
+TEST(Faults, TheInspectionSetsClearsAndShowsThem) {
+    FaultRig r(Family::mcx4MF);
+    SimulatedInspection look(r.sim);
+    EXPECT_TRUE(look.setFault(kCard, 0, AxisFault::alarm()));
+    EXPECT_TRUE(look.setFault(kCard, 0, AxisFault::slip(2, 9)));
+    EXPECT_FALSE(look.setFault(kCard, 0, AxisFault::chatter(0)));
+    EXPECT_FALSE(look.setFault(kCard, 4, AxisFault::stuck()));
+    const AxisView v = look.look(kCard).axes[0];
+    EXPECT_EQ(faultsText(v.faults), "slip:2/9,alarm");
+    EXPECT_EQ(v.activity, Activity::Alarm);
+    EXPECT_TRUE(v.input(Input::Alarm).actuated && v.input(Input::Alarm).sensed && v.input(Input::Alarm).active);
+    EXPECT_TRUE(look.clearFault(kCard, 0, FaultKind::Alarm));
+    EXPECT_EQ(faultsText(look.look(kCard).axes[0].faults), "slip:2/9");
+    EXPECT_EQ(look.look(kCard).axes[0].activity, Activity::Idle);
+    EXPECT_TRUE(look.clearFaults(kCard, 0));
+    EXPECT_TRUE(look.look(kCard).axes[0].faults.none());
+
+    struct RealRack final : RackInspection {
+        ModuleView none;
+        const ModuleView& look(int) override { return none; }
+        bool force(int, int, Input, Force) override { return false; }
+        bool moveSensors(int, int, const AxisSensors&) override { return false; }
+        bool turnWheel(int, int, std::int64_t) override { return false; }
+    } real;
+    EXPECT_FALSE(real.setFault(kCard, 0, AxisFault::stuck()));
+    EXPECT_FALSE(real.clearFaults(kCard, 0));
+}
+
 } // namespace
 } // namespace tarvo::motion::sim

@@ -99,4 +99,14 @@ bool SimulatedInspection::turnWheel(int card, int axis, std::int64_t detents) {
     return modules_.turnWheel(card, axis, detents);
 }
 
+bool SimulatedInspection::setFault(int card, int axis, const AxisFault& fault) {
+    return modules_.setFault(card, axis, fault);
+}
+
+bool SimulatedInspection::clearFault(int card, int axis, FaultKind kind) {
+    return modules_.clearFault(card, axis, kind);
+}
+
+bool SimulatedInspection::clearFaults(int card, int axis) { return modules_.clearFaults(card, axis); }
+
 } // namespace tarvo::motion::sim

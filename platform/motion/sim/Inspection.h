@@ -1,11 +1,12 @@
 #pragma once
 // Looking at the simulated rack as the machine around the modules, not through the library calls:
 // positions, speeds, what each axis is doing, its inputs as wired and as the module sees them,
-// the operator's forces, the sensors' places and the software limits. Nothing here is a call: it
-// is never recorded or echoed, and looking never changes what a later call returns (each look
-// reads a copy of the card brought to the clock's time). The operator's actions on the machine
-// (forcing an input, moving a switch, turning the hand wheel) act on the modules themselves, as
-// the scenario's `input` and `wheel` lines do.
+// the operator's forces, the sensors' places, the software limits and the machine's faults.
+// Nothing here is a call: it is never recorded or echoed, and looking never changes what a later
+// call returns (each look reads a copy of the card brought to the clock's time). The operator's
+// actions on the machine (forcing an input, moving a switch, turning the hand wheel, setting or
+// clearing a fault) act on the modules themselves, as the scenario's `input`, `wheel` and
+// `axis-fault` lines do.
 //
 // RackInspection is the interface the windows read; SimulatedInspection serves it from the
 // simulated modules (a rack of real modules would serve it through the libraries' read calls).
@@ -77,6 +78,12 @@ public:
     virtual bool force(int card, int axis, Input input, Force force) = 0;
     virtual bool moveSensors(int card, int axis, const AxisSensors& sensors) = 0;
     virtual bool turnWheel(int card, int axis, std::int64_t detents) = 0;
+    // Faults of an axis's machine (Faults.h): set one, clear one kind, clear all. False when the
+    // card has no such axis, the fault's values are out of range, or the rack cannot have faults
+    // set (a rack of real modules: these defaults).
+    virtual bool setFault(int /*card*/, int /*axis*/, const AxisFault& /*fault*/) { return false; }
+    virtual bool clearFault(int /*card*/, int /*axis*/, FaultKind /*kind*/) { return false; }
+    virtual bool clearFaults(int /*card*/, int /*axis*/) { return false; }
 };
 
 class SimulatedInspection final : public RackInspection {
@@ -86,6 +93,9 @@ public:
     bool force(int card, int axis, Input input, Force force) override;
     bool moveSensors(int card, int axis, const AxisSensors& sensors) override;
     bool turnWheel(int card, int axis, std::int64_t detents) override;
+    bool setFault(int card, int axis, const AxisFault& fault) override;
+    bool clearFault(int card, int axis, FaultKind kind) override;
+    bool clearFaults(int card, int axis) override;
 
 private:
     SimulatedModules& modules_;
