@@ -303,6 +303,18 @@ TEST(Faults, DriveAlarmAfterNPulsesLightsTheLampMidMoveWhenNotEnabled) {
     EXPECT_EQ(r.lp(), 3000);
 }
 
+// SET_ALARM sent while the axis runs towards a drive alarm still to come: the alarm stops it.
+TEST(Faults, DriveAlarmEnabledDuringAMoveStopsItWhenItComes) {
+    FaultRig r(Family::mcx4H);
+    ASSERT_TRUE(r.set(AxisFault::alarm(2000)));
+    r.move(5000);
+    r.at(1000);
+    r.call(Op::SET_ALARM, {kCard, X, 1, 0});
+    r.at(4000);
+    EXPECT_EQ(r.lp(), 2000);
+    EXPECT_EQ(r.error(), err::kAlarm);
+}
+
 // A path stops where one of its axes' drive alarm comes: X has put out 300 pulses there.
 TEST(Faults, DriveAlarmAfterNPulsesStopsAnInterpolation) {
     FaultRig r(Family::mcx4MF);

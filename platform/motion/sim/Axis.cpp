@@ -68,6 +68,7 @@ void Axis::advance(double t) {
             speedNow_ = smp.v;
             cache_ = {now_, serial_, smp.pulses};
         }
+        latchAlarm();
         return;
     }
     int sameInstant = 0;
@@ -111,8 +112,7 @@ void Axis::advance(double t) {
         speedNow_ = smp.v;
         cache_ = {now_, serial_, smp.pulses};
     }
-    // A drive alarm, once come, stays (a path's axis may turn back within the path).
-    if (machine_.faults.alarmAfter && !alarmTripped_) alarmTripped_ = alarmAt(positionNow());
+    latchAlarm();
 }
 
 Axis::Sample Axis::sample(double t) const {
@@ -152,11 +152,6 @@ std::int32_t Axis::currentSpeed() const {
     if (drive_ == Drive::External) return static_cast<std::int32_t>(std::llround(std::min(speedNow_, 2.0e9)));
     // The speed the pulses run at; the plans themselves hold a move at SV or above.
     return static_cast<std::int32_t>(std::llround(std::clamp(speedNow_, 1.0, 2.0e9)));
-}
-
-bool Axis::actuated(Input in) const {
-    return machine_.forced[static_cast<std::size_t>(in)] == Force::Wired ? sensorActuated(in)
-                                                                           : actuatedAt(in, positionNow());
 }
 
 bool Axis::actuatedAt(Input in, std::int64_t p) const {

@@ -108,6 +108,10 @@ public:
     // Faults of the machine (Faults.h), from now on; setting a kind again starts it anew.
     // Clearing one ends it from now on: the counters keep what they counted.
     void setFault(const AxisFault& fault);
+    // SET_ALARM changed: a running move stops where a drive alarm still to come now stops it.
+    void alarmSettingChanged() {
+        if (machine_.faults.alarmAfter) handle(Event::Forced);
+    }
     void clearFault(FaultKind kind);
     void clearFaults();
     const AxisFaults& faults() const { return machine_.faults; }
@@ -191,6 +195,10 @@ private:
     // Pulses from the start of the running motion at which the alarm fault stops it; -1 none.
     std::int64_t pulsesUntilAlarm() const;
     void noteMotionStart();  // a new motion (one direction) begins here: the alarm's count
+    // A drive alarm, once come, stays (a path's axis may turn back within the path).
+    void latchAlarm() {
+        if (machine_.faults.alarmAfter && !alarmTripped_) alarmTripped_ = alarmAt(positionNow());
+    }
     void noteLimitReached(std::uint16_t limitBits, double at);
     bool chatterReleased(Input in) const;  // a chattering switch reads released now
 

@@ -104,6 +104,11 @@ void Axis::noteLimitReached(std::uint16_t limitBits, double at) {
     if (limitBits & err::kLimitMinus) limitReachedAt_[1] = at;
 }
 
+bool Axis::actuated(Input in) const {
+    return machine_.forced[static_cast<std::size_t>(in)] == Force::Wired ? sensorActuated(in)
+                                                                           : actuatedAt(in, positionNow());
+}
+
 bool Axis::chatterReleased(Input in) const {
     const auto& ms = machine_.faults.chatterMs;
     if (!ms || (in != Input::LimitPlus && in != Input::LimitMinus)) return false;

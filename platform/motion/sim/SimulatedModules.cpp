@@ -419,6 +419,7 @@ std::int32_t SimulatedModules::handleCall(Family family, Op op, const CallArgs& 
             x.settings().alarmEnabled = a[2] != 0;
             x.settings().activeLevel[static_cast<std::size_t>(Input::Alarm)] = a[3] ? 1 : 0;
             if (x.settings().alarmEnabled && x.signals()[Input::Alarm] && x.busy()) x.stopAtOnce(err::kAlarm);
+            x.alarmSettingChanged();
         });
     case Op::SET_INPOS:
         return each([&](Axis& x) {
