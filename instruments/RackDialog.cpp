@@ -337,7 +337,7 @@ std::vector<std::string> rackReport(const std::array<std::uint8_t, 8>& codes, mo
                           " lp=" + number(x.logicPosition) + " ep=" + number(x.encoderPosition) +
                           " mp=" + number(x.machinePosition) + " speed=" + number(x.speed) +
                           " state=" + motion::sim::activityName(x.activity) + " servo=" + (x.servoOn ? "1" : "0") +
-                          " forced=" + (forced.empty() ? "none" : forced) + " faults=" + motion::sim::faultNames(x.faults));
+                          " forced=" + (forced.empty() ? "none" : forced) + " faults=" + motion::sim::faultsText(x.faults));
         }
     }
     return out;

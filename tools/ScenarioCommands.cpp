@@ -226,6 +226,69 @@ void Driver::doWheel(const Line& l) {
     session_->modules().turnWheel(slot, axis, *n);
 }
 
+void Driver::doAxisFault(const Line& l) {
+    using motion::sim::AxisFault;
+    using motion::sim::FaultKind;
+    if (l.words.size() < 4) fail(l, "malformed \"axis-fault\" line");
+    const auto [slot, axis] = slotAndAxis(l, l.words[1], l.words[2]);
+    const std::string& name = l.words[3].text;
+    auto count = [&](std::size_t i, long long lo, const char* what) {
+        const auto n = parseNumber(l.words[i].text);
+        if (!n || *n < lo || *n > motion::sim::kMaxFaultCount)
+            fail(l, shownWord(l.words[i].text) + " is not " + what);
+        return static_cast<std::int64_t>(*n);
+    };
+    motion::sim::SimulatedModules& sim = session_->modules();
+    if (name == "clear") {
+        expectWords(l, 4, 5);
+        if (l.words.size() == 4) {
+            sim.clearFaults(slot, axis);
+            return;
+        }
+        const auto kind = motion::sim::parseFaultKindName(l.words[4].text);
+        if (!kind) fail(l, shownWord(l.words[4].text) + " is not a fault (slip, dead-encoder, stuck, alarm, chatter)");
+        sim.clearFault(slot, axis, *kind);
+        return;
+    }
+    const auto kind = motion::sim::parseFaultKindName(name);
+    if (!kind)
+        fail(l, shownWord(name) + " is not a fault (slip N M, dead-encoder, stuck, alarm [after N], chatter MS, clear)");
+    AxisFault fault;
+    switch (*kind) {
+    case FaultKind::Slip: {
+        if (l.words.size() != 6) fail(l, "slip N M: the encoder loses N of every M pulses");
+        const std::int64_t lost = count(4, 1, "a number of pulses 1 to 2147483647");
+        const std::int64_t every = count(5, 1, "a number of pulses 1 to 2147483647");
+        if (lost > every) fail(l, "a slip cannot lose more pulses (" + l.words[4].text + ") than it counts (" +
+                                      l.words[5].text + ")");
+        fault = AxisFault::slip(lost, every);
+        break;
+    }
+    case FaultKind::DeadEncoder:
+    case FaultKind::Stuck:
+        expectWords(l, 4, 4);
+        fault = *kind == FaultKind::Stuck ? AxisFault::stuck() : AxisFault::deadEncoder();
+        break;
+    case FaultKind::Alarm:
+        if (l.words.size() == 4) {
+            fault = AxisFault::alarm();
+            break;
+        }
+        if (l.words.size() != 6 || l.words[4].text != "after") fail(l, "alarm, or alarm after N pulses");
+        fault = AxisFault::alarm(count(5, 0, "a number of pulses 0 to 2147483647"));
+        break;
+    case FaultKind::Chatter: {
+        if (l.words.size() != 5) fail(l, "chatter MS: how long the limit switch chatters once reached");
+        const auto ms = parseNumber(l.words[4].text);
+        if (!ms || *ms < 1 || *ms > motion::sim::kMaxChatterMs)
+            fail(l, shownWord(l.words[4].text) + " is not a time of 1 to 60000 ms");
+        fault = AxisFault::chatter(*ms);
+        break;
+    }
+    }
+    sim.setFault(slot, axis, fault);
+}
+
 void Driver::doShot(const Line& l) {
     expectWords(l, 3, 3);
     ui::Dialog& d = dialog(l, l.words[1]);

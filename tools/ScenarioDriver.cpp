@@ -234,6 +234,7 @@ void Driver::execute(const Line& l) {
         {"force", &Driver::doForce},   {"drag", &Driver::doDrag},     {"zoom", &Driver::doZoom},
         {"turn", &Driver::doTurn},
         {"export", &Driver::doExport},
+        {"axis-fault", &Driver::doAxisFault},
     };
     const std::string& cmd = l.words[0].text;
     for (const auto& [name, command] : kCommands)

@@ -104,6 +104,8 @@ private:
     void doDrag(const Line& l);
     void doZoom(const Line& l);
     void doTurn(const Line& l);
+    // axis-fault SLOT AXIS NAME [ARGS] | clear [NAME]: faults of a simulated axis's machine.
+    void doAxisFault(const Line& l);
     void doShot(const Line& l);
     // Faults of the platform under the running program: a file of its folder replaced by a
     // folder, or removed; writes or reads of its files that fail part-way, a full disk, a flush
@@ -122,6 +124,7 @@ private:
     // print file NAME: the file as hex, 16 bytes a line, or that it is missing.
     void printFile(const Line& l);
     void printAxis(const Line& l);
+    void printFaults(const Line& l);
     // Whether a dialog's window timer runs (is set and not killed).
     void printTimer(const Line& l);
     void printControl(const ui::Control& c);

@@ -3,6 +3,7 @@
 #include "tools/ScenarioEngine.h"
 
 #include "instruments/RackDialog.h"
+#include "platform/motion/sim/Inspection.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +94,8 @@ void Driver::doPrint(const Line& l) {
         printState(program(l).state());
     } else if (what == "axis") {
         return printAxis(l);
+    } else if (what == "faults") {
+        return printFaults(l);
     } else if (what == "lamps") {
         expectWords(l, 2, 2);
         printLamps(program(l).basicOperationDialog());
@@ -124,6 +127,13 @@ void Driver::printRack(const Line& l) {
     expectWords(l, 2, 2);
     const AppState& s = program(l).state();
     for (const std::string& line : instruments::rackReport(s.moduleCodes, session_->inspection())) out_ << line << '\n';
+}
+
+void Driver::printFaults(const Line& l) {
+    expectWords(l, 4, 4);
+    const auto [slot, axis] = slotAndAxis(l, l.words[2], l.words[3]);
+    out_ << "faults " << slot << ' ' << axis << ' ' << motion::sim::faultsText(*session_->modules().faults(slot, axis))
+         << '\n';
 }
 
 void Driver::printTimer(const Line& l) {

@@ -89,7 +89,7 @@ TEST(Inspection, ALookSeesWhatACallAtTheSameTimeReads) {
     EXPECT_EQ(v.machinePosition, v.logicPosition);
     EXPECT_EQ(v.activity, Activity::Moving);
     EXPECT_TRUE(v.faults.none());
-    EXPECT_EQ(faultNames(v.faults), "none");
+    EXPECT_EQ(faultsText(v.faults), "none");
 }
 
 TEST(Inspection, AModuleNotRegisteredOrOutsideTheRackReadsAbsent) {

@@ -26,14 +26,15 @@ const std::vector<std::string> kSession{
 
 // Runs the session; after line `at` (1-based) `sabotage` changes the program, then every line is
 // checked. Returns the breach, or "" when nothing was found.
-std::string breachAfter(int at, const std::function<void(app::Session&)>& sabotage) {
+std::string breachAfter(int at, const std::function<void(app::Session&)>& sabotage,
+                        const std::vector<std::string>& session = kSession) {
     Invariants invariants;
     invariants.beginRun();
     std::size_t next = 0;
     tools::ScenarioFeed feed;
     feed.next = [&]() -> std::optional<std::string> {
-        if (next >= kSession.size()) return std::nullopt;
-        return kSession[next++];
+        if (next >= session.size()) return std::nullopt;
+        return session[next++];
     };
     feed.after = [&](const tools::ScenarioStep& step) {
         if (step.line == at) sabotage(*step.session);
@@ -99,6 +100,36 @@ TEST(Invariants, CatchEachKindOfBreach) {
          "files after line 8"},
     };
     for (const auto& c : cases) EXPECT_EQ(breachAfter(c.at, c.apply), c.expected) << c.name;
+}
+
+// Faults of the machine are no error of the program: stuck mechanics leave the machine behind
+// the logic counter, a slipping or dead encoder behind the machine, a drive alarm stops the axis,
+// a switch chatters; the counter still counts the pulses the axis put out.
+TEST(Invariants, MachineFaultsAreNotTakenForTheProgramsErrors) {
+    const std::vector<std::string> session{
+        "rack 4=E",
+        "start",
+        "click main 1000",
+        "click config 1007",  // Switch to Test
+        "node basic 1005 \"MCX-4 in Slot:4\" \"Axis_X\"",
+        "axis-fault 4 0 stuck",
+        "click basic 1065",  // Forward: 10000 pulses
+        "wait 1000",
+        "axis-fault 4 0 clear",
+        "axis-fault 4 0 slip 1 3",
+        "axis-fault 4 0 chatter 100",
+        "click basic 1062",  // Backward
+        "wait 200",
+        "axis-fault 4 0 dead-encoder",
+        "axis-fault 4 0 alarm after 300",
+        "wait 1000",
+        "click basic 1065",
+        "wait 1000",
+        "axis-fault 4 0 alarm",
+        "click basic 1065",
+        "wait 500",
+    };
+    EXPECT_EQ(breachAfter(0, [](app::Session&) {}, session), "");
 }
 
 // A save on a full disk must fail with its message and leave the file; one on a sound disk must

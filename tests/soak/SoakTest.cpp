@@ -58,6 +58,7 @@ TEST(Soak, EveryCheckIsMadeOnTheProgramAsBuilt) {
     EXPECT_TRUE(f.inputs);
     EXPECT_TRUE(f.wheel);
     EXPECT_TRUE(f.close);
+    EXPECT_TRUE(f.axisFaults);
     EXPECT_TRUE(f.emgHolds);
 }
 
@@ -101,7 +102,8 @@ TEST(Operator, SameSeedSameStreamAndEveryControlIsReached) {
     for (const auto& t : a.targets())
         EXPECT_TRUE(words.count(std::string(dialogWord(t.dialog)) + ' ' + std::to_string(t.id)))
             << dialogWord(t.dialog) << ' ' << t.id << " is never reached";
-    for (const char* k : {"click", "choose", "type", "node", "answer", "wait", "print", "fault", "input", "wheel"})
+    for (const char* k : {"click", "choose", "type", "node", "answer", "wait", "print", "fault", "input", "wheel",
+                          "axis-fault"})
         EXPECT_TRUE(kinds.count(k)) << k;
 }
 

@@ -351,7 +351,7 @@ void Invariants::checkAxes(app::Session& s) {
             AxisTrack now;
             now.known = true;
             now.lp = r->logicPosition;
-            now.pulses = x.machinePosition();
+            now.pulses = x.pulsePosition();
             now.ring = set.ring.has_value();
             now.emg = sim.signals(card, axis)[motion::sim::Input::Emg];
             now.busy = r->busy;

@@ -170,6 +170,7 @@ std::string RandomOperator::next() {
         shown_[static_cast<std::size_t>(d)] = false;
         return std::string("close ") + dialogWord(d);
     }
+    if (r < 214 && options_.axisFaults && !axes_.empty()) return axisFaultAction();
     return controlAction(pickDialog());
 }
 
@@ -332,6 +333,30 @@ std::string RandomOperator::wheelAction() {
     const auto [slot, axis] = axes_[random_.below(axes_.size())];
     const std::int64_t detents = random_.chance(90) ? random_.between(-20, 20) : random_.between(-100000, 100000);
     return "wheel " + std::to_string(slot) + ' ' + std::to_string(axis) + ' ' + std::to_string(detents);
+}
+
+// A fault of an axis's machine, or the faults cleared (as often as a fault is set, so that most
+// of the time most axes are sound).
+std::string RandomOperator::axisFaultAction() {
+    const auto [slot, axis] = axes_[random_.below(axes_.size())];
+    const std::string head = "axis-fault " + std::to_string(slot) + ' ' + std::to_string(axis) + ' ';
+    static constexpr const char* kNames[] = {"slip", "dead-encoder", "stuck", "alarm", "chatter"};
+    const int r = static_cast<int>(random_.below(100));
+    if (r < 40) return head + "clear";
+    if (r < 50) return head + "clear " + kNames[random_.below(std::size(kNames))];
+    switch (random_.below(5)) {
+    case 0: {
+        static constexpr std::int64_t kEvery[] = {2, 10, 1000, 2147483647};
+        const std::int64_t every = kEvery[random_.below(std::size(kEvery))];
+        return head + "slip " + std::to_string(random_.between(1, every)) + ' ' + std::to_string(every);
+    }
+    case 1: return head + "dead-encoder";
+    case 2: return head + "stuck";
+    case 3:
+        if (random_.chance(40)) return head + "alarm";
+        return head + "alarm after " + std::to_string(random_.chance(90) ? random_.between(0, 50000) : 2147483647);
+    default: return head + "chatter " + std::to_string(random_.chance(90) ? random_.between(1, 2000) : 60000);
+    }
 }
 
 void RandomOperator::follow(Dlg d, int id) {

@@ -28,6 +28,7 @@ struct OperatorOptions {
     std::array<bool, 4> trees{false, true, true, true};
     bool inputs = true;      // simulated input changes: limits, near home, home, index, EMG, ALM, INP
     bool wheel = true;       // hand-wheel turns
+    bool axisFaults = true;  // faults of the simulated axes' machines: slip, dead encoder, ...
     bool close = true;       // close boxes of the dialogs; a run may end with the main window's
 };
 
@@ -78,6 +79,7 @@ private:
     std::string faultAction();
     std::string inputAction();
     std::string wheelAction();
+    std::string axisFaultAction();
     void routine();
     void follow(Dlg d, int id);
 

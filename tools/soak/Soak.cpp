@@ -192,6 +192,7 @@ ProgramFeatures probeFeatures() {
     f.inputs = knows("rack 4=E\nstart\ninput 4 0 EMG on\n");
     f.wheel = knows("rack 4=E\nstart\nwheel 4 0 3\n");
     f.close = knows("rack 4=E\nstart\nclose config\nclose main\n");
+    f.axisFaults = knows("rack 4=E\nstart\naxis-fault 4 0 stuck\naxis-fault 4 0 clear\n");
     if (f.inputs) emgProbe();
     return f;
 }
@@ -206,6 +207,7 @@ SoakResult runSoak(const SoakOptions& given) {
         options.operatorOptions.inputs &= f.inputs;
         options.operatorOptions.wheel &= f.wheel;
         options.operatorOptions.close &= f.close;
+        options.operatorOptions.axisFaults &= f.axisFaults;
         options.invariantOptions.emgHolds = f.emgHolds;
     }
     SoakResult result;

@@ -27,6 +27,7 @@ struct ProgramFeatures {
     bool inputs = false;  // tarvo-script knows `input`
     bool wheel = false;   // tarvo-script knows `wheel`
     bool close = false;   // tarvo-script knows `close`
+    bool axisFaults = false;  // tarvo-script knows `axis-fault`
     bool emgHolds = false;  // a simulated axis does not move while its EMG is active
 };
 // Finds out by a short run of the program on the default rack.

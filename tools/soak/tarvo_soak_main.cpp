@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     auto on = [](bool b) { return b ? "on" : "off"; };
     std::cout << "checks: tree sync " << on(features.basicTree) << ", no move under EMG " << on(features.emgHolds)
               << "; operator: Advanced tree " << on(features.advancedTree) << ", inputs " << on(features.inputs)
-              << ", wheel " << on(features.wheel) << ", close " << on(features.close) << '\n';
+              << ", wheel " << on(features.wheel) << ", close " << on(features.close) << ", axis faults "
+              << on(features.axisFaults) << '\n';
     const auto r = tarvo::soak::runSoak(options);
     if (!r.failure) {
         std::cout << "seed " << options.seed << ": " << r.actions << " actions in " << r.runs

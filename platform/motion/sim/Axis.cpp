@@ -49,9 +49,9 @@ void Axis::reset(double nowMs) {
     servoOn_ = true;
     lpOffset_ = -p;
     servoOffAccum_ = 0;
-    frozenSource_ = p;
+    frozenSource_ = feedAt(mechAt(p));  // p itself on a sound machine
     epBase_ = 0;
-    srcBase_ = p;
+    srcBase_ = frozenSource_;
     speedNow_ = 0;
     nextAt_ = kForever;
     next_ = Event::None;
@@ -69,6 +69,7 @@ void Axis::advance(double t) {
             speedNow_ = smp.v;
             cache_ = {now_, serial_, smp.pulses};
         }
+        latchAlarm();
         return;
     }
     int sameInstant = 0;
@@ -94,6 +95,7 @@ void Axis::advance(double t) {
             sameInstant = 0;
             lastAt = now_;
         }
+        ++events_;
         if (forceAt <= nextAt_) {
             const PendingForce f = pendingForces_[forceIx];
             pendingForces_.erase(pendingForces_.begin() + static_cast<std::ptrdiff_t>(forceIx));
@@ -111,6 +113,7 @@ void Axis::advance(double t) {
         speedNow_ = smp.v;
         cache_ = {now_, serial_, smp.pulses};
     }
+    latchAlarm();
 }
 
 Axis::Sample Axis::sample(double t) const {
@@ -145,13 +148,6 @@ std::int32_t Axis::logicPosition() const {
     return wrap32(raw);
 }
 
-std::int64_t Axis::encoderSource() const { return servoOn_ ? positionNow() - servoOffAccum_ : frozenSource_; }
-
-std::int32_t Axis::encoderPosition() const {
-    const std::int64_t d = s_.encoderDivision;
-    return wrap32(epBase_ + floorDiv(encoderSource(), d) - floorDiv(srcBase_, d));
-}
-
 std::int32_t Axis::currentSpeed() const {
     if (drive_ == Drive::Idle) return 0;
     if (drive_ == Drive::External) return static_cast<std::int32_t>(std::llround(std::min(speedNow_, 2.0e9)));
@@ -168,8 +164,9 @@ bool Axis::actuatedAt(Input in, std::int64_t p) const {
     return sensedAt(in, p);
 }
 
-bool Axis::sensedAt(Input in, std::int64_t p) const {
+bool Axis::sensedAt(Input in, std::int64_t pulses) const {
     const AxisSensors& sn = machine_.sensors;
+    const std::int64_t p = mechAt(pulses);  // the switches sit on the machine
     switch (in) {
     case Input::LimitPlus: return sn.limitPlus.contains(p);
     case Input::LimitMinus: return sn.limitMinus.contains(p);
@@ -177,7 +174,8 @@ bool Axis::sensedAt(Input in, std::int64_t p) const {
     case Input::Home: return sn.home.contains(p);
     case Input::Index: return sn.indexContains(p);
     // The drive reports in position while its servo is on, the axis stands still and it is not in alarm.
-    case Input::InPosition: return servoOn_ && drive_ == Drive::Idle && !actuatedAt(Input::Alarm, p);
+    case Input::InPosition: return servoOn_ && drive_ == Drive::Idle && !actuatedAt(Input::Alarm, pulses);
+    case Input::Alarm: return alarmAt(pulses);
     default: return false;
     }
 }
@@ -192,6 +190,9 @@ ActiveSignals Axis::signals() const {
     ActiveSignals s;
     const std::int64_t p = positionNow();
     for (int i = 0; i < kInputCount; ++i) s.active[static_cast<std::size_t>(i)] = activeAt(static_cast<Input>(i), p);
+    for (const Input in : {Input::LimitPlus, Input::LimitMinus})  // the status word reads a chatter
+        if (machine_.forced[static_cast<std::size_t>(in)] == Force::Wired && chatterReleased(in))
+            s.active[static_cast<std::size_t>(in)] = !s.active[static_cast<std::size_t>(in)];
     s.busy = drive_ != Drive::Idle;
     return s;
 }
@@ -229,16 +230,22 @@ std::optional<std::int64_t> Axis::firstBlockedFrom(std::int64_t p, int dir) cons
     const Input lim = dir > 0 ? Input::LimitPlus : Input::LimitMinus;
     const std::size_t li = static_cast<std::size_t>(lim);
     const SensorSpan& span = dir > 0 ? sn.limitPlus : sn.limitMinus;
-    // A switch the operator holds does not change with the position; EMG and ALM neither.
-    if (machine_.forced[li] == Force::Wired && !span.empty()) {
+    // A switch the operator holds does not change with the position, nor one on stuck
+    // mechanics; EMG neither. The switches sit on the machine: m is p there.
+    const std::int64_t m = mechAt(p), toPulses = p - m;
+    if (machine_.forced[li] == Force::Wired && !span.empty() && !machine_.faults.stuck) {
         if (sn.actuatedLevel[li] == s_.activeLevel[li]) {  // active on the switch: where the axis reaches it
-            if (dir > 0 && p < span.lo) take(span.lo);
-            if (dir < 0 && p > span.hi) take(span.hi);
-        } else if (span.contains(p)) {  // active off the switch: where the axis leaves it
-            if (dir > 0 && span.hi != kNoEnd) take(span.hi + 1);
-            if (dir < 0 && span.lo != -kNoEnd) take(span.lo - 1);
+            if (dir > 0 && m < span.lo) take(span.lo + toPulses);
+            if (dir < 0 && m > span.hi) take(span.hi + toPulses);
+        } else if (span.contains(m)) {  // active off the switch: where the axis leaves it
+            if (dir > 0 && span.hi != kNoEnd) take(span.hi + 1 + toPulses);
+            if (dir < 0 && span.lo != -kNoEnd) take(span.lo - 1 + toPulses);
         }
     }
+    const std::size_t ai = static_cast<std::size_t>(Input::Alarm);
+    if (machine_.faults.alarmAfter && !alarmTripped_ && s_.alarmEnabled && machine_.forced[ai] == Force::Wired &&
+        sn.actuatedLevel[ai] == s_.activeLevel[ai])  // where the drive alarm comes
+        take(motionStart_ + dir * (*machine_.faults.alarmAfter - alarmPulses_));
     const std::int64_t lp = lpOffset_ + p;
     if (dir > 0 && sn.softLimitPlus && lp < *sn.softLimitPlus) take(p + (*sn.softLimitPlus - lp));
     if (dir < 0 && sn.softLimitMinus && lp > *sn.softLimitMinus) take(p - (lp - *sn.softLimitMinus));
@@ -267,6 +274,7 @@ Rates Axis::ratesOnTheFly(double drive) {
 // ---- motion ----------------------------------------------------------------------------------
 
 void Axis::start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses, double topSpeed) {
+    noteMotionStart();
     const std::int64_t p = positionNow();
     drive_ = Drive::Move;
     mo_.t0 = now_;
@@ -341,6 +349,10 @@ void Axis::planNext() {
         consider(pulsesUntil(lim, true), limDelay, Event::StopSignal);
         consider(pulsesUntilSoftLimit(), 0, Event::StopSignal);
     }
+    if (machine_.faults.alarmAfter) {
+        const double d = (s_.filterGroups & filterGroupOf(Input::Alarm)) ? s_.filterDelayMs : 0;
+        consider(pulsesUntilAlarm(), d, Event::Alarm);
+    }
     if (mo_.kind == Kind::Search && search_.active &&
         ((search_.phase == Phase::FastApproach && !search_.fastDone) || search_.phase == Phase::Escape ||
          search_.phase == Phase::SlowApproach)) {
@@ -360,7 +372,12 @@ std::int64_t Axis::pulsesUntil(Input in, bool wantActive) const {
     const bool straight = wired == s_.activeLevel[static_cast<std::size_t>(in)];
     const bool want = straight ? wantActive : !wantActive;  // actuated state wanted
     const int d = mo_.dir;
-    const std::int64_t p = positionNow();
+    if (machine_.faults.stuck) {  // the machine stands: its switches stay as they are
+        if (sensedAt(in, positionNow()) != want) return -1;
+        return (positionNow() - mo_.m0) * d + 1;
+    }
+    // The switches sit on the machine, mechOffset_ behind the pulses.
+    const std::int64_t p = positionNow() - mechOffset_;
     const std::int64_t q1 = p + d;
     std::int64_t q = 0;
     const AxisSensors& sn = machine_.sensors;
@@ -400,7 +417,7 @@ std::int64_t Axis::pulsesUntil(Input in, bool wantActive) const {
             }
         }
     }
-    const std::int64_t n = (q - mo_.m0) * d;
+    const std::int64_t n = (q - (mo_.m0 - mechOffset_)) * d;
     return n > 0 ? n : -1;
 }
 
@@ -415,6 +432,7 @@ std::int64_t Axis::pulsesUntilSoftLimit() const {
 
 void Axis::stopFor(std::uint16_t cause, bool decelerate, std::int64_t minPulses) {
     latched_ |= static_cast<std::uint16_t>(cause & ~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+    noteLimitReached(cause, now_);
     pendingTarget_.reset();
     if (drive_ != Drive::Move) return;
     const double tau = (now_ - mo_.t0) / 1000;
@@ -480,6 +498,13 @@ void Axis::handle(Event e) {
             finishMotion();
             searchNextStep();
         }
+        return;
+    }
+    case Event::Alarm: {  // the drive alarm came: ALM stops the axis as it does when raised
+        const bool wasSearch = mo_.kind == Kind::Search && search_.active;
+        alarmTripped_ = true;
+        stopFor(err::kAlarm, false, nextPulses_ > 0 ? nextPulses_ : 0);
+        if (wasSearch) searchEnd(err::kHomeSearch);
         return;
     }
     case Event::Forced: {
@@ -645,25 +670,6 @@ void Axis::turnWheel(std::int64_t detents) {
 
 void Axis::setLogicPosition(std::int64_t v) { lpOffset_ = v - positionNow(); }
 
-void Axis::setEncoderPosition(std::int64_t v) {
-    epBase_ = v;
-    srcBase_ = encoderSource();
-}
-
-void Axis::setEncoder(int mode, int division) {
-    const std::int64_t d = s_.encoderDivision;
-    epBase_ = epBase_ + floorDiv(encoderSource(), d) - floorDiv(srcBase_, d);
-    srcBase_ = encoderSource();
-    s_.encoderDivision = mode == 1 ? 1 : division == 1 ? 2 : division == 2 ? 4 : 1;
-}
-
-void Axis::setServo(bool on) {
-    if (on == servoOn_) return;
-    if (on) servoOffAccum_ = positionNow() - frozenSource_;
-    else frozenSource_ = positionNow() - servoOffAccum_;
-    servoOn_ = on;
-}
-
 void Axis::setRing(std::optional<std::int64_t> ring) { s_.ring = ring; }
 
 void Axis::force(Input input, Force force) {
@@ -685,14 +691,16 @@ void Axis::moveSensors(const AxisSensors& sensors) {
 
 void Axis::beginExternal() {
     if (drive_ == Drive::Move) finishMotion();
+    noteMotionStart();
     drive_ = Drive::External;
     latched_ = 0;
 }
 
-void Axis::endExternal(std::uint16_t cause) {
+void Axis::endExternal(std::uint16_t cause, double at) {
     if (drive_ != Drive::External) return;
     drive_ = Drive::Idle;
     latched_ |= cause;
+    noteLimitReached(cause, at < 0 ? now_ : at);
     speedNow_ = 0;
 }
 

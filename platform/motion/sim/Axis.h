@@ -2,6 +2,7 @@
 // One simulated pulse-train axis: settings, counters, inputs, the running move and home search.
 // Evaluated lazily: a call brings the axis to the clock time it passes (handling the events on
 // the way, each at its exact time) and reads the closed-form profile there.
+#include "platform/motion/sim/Faults.h"
 #include "platform/motion/sim/Inputs.h"
 #include "platform/motion/sim/Profile.h"
 
@@ -37,11 +38,12 @@ struct AxisSettings : SpeedSettings {
 
 class Axis {
 public:
-    // The machine outside the module (sensors, forced inputs, position) outlives a reset.
+    // The machine outside the module (sensors, forced inputs, position, faults) outlives a reset.
     struct Machine {
         AxisSensors sensors;
         std::int64_t position = 0;  // pulses output since power-on
         std::array<Force, kInputCount> forced{};
+        AxisFaults faults;
     };
 
     Axis() = default;
@@ -64,13 +66,17 @@ public:
     bool servoOn() const { return servoOn_; }
     ActiveSignals signals() const;
     std::uint16_t errorCode() const;
-    std::int64_t machinePosition() const { return positionNow(); }
+    // Pulses output since power-on: where the logic counter and the software limits are.
+    std::int64_t pulsePosition() const { return positionNow(); }
+    // Where the machine is (the carriage the switches see): the pulses output, less those that
+    // stuck mechanics did not follow.
+    std::int64_t machinePosition() const { return mechAt(positionNow()); }
     // Logic position minus machine position (before the ring): where the software limits sit.
-    std::int64_t logicOffset() const { return lpOffset_; }
+    std::int64_t logicOffset() const { return lpOffset_ + positionNow() - machinePosition(); }
     // Whether the sensor of `in` is actuated at the axis's position (what the line carries
-    // without the operator's force), and with the force.
-    bool sensorActuated(Input in) const { return sensedAt(in, positionNow()); }
-    bool actuated(Input in) const { return actuatedAt(in, positionNow()); }
+    // without the operator's force), and with the force; a chattering limit switch as it is now.
+    bool sensorActuated(Input in) const { return sensedAt(in, positionNow()) && !chatterReleased(in); }
+    bool actuated(Input in) const;
     std::optional<std::int64_t> pulser() const { return s_.pulserPulses; }
 
     // Commands at the time of the last advance. Moves return false when refused.
@@ -99,11 +105,26 @@ public:
     // sensors moved.
     std::uint64_t inputSerial() const { return inputSerial_; }
 
+    // Faults of the machine (Faults.h), from now on; setting a kind again starts it anew.
+    // Clearing one ends it from now on: the counters keep what they counted.
+    void setFault(const AxisFault& fault);
+    // SET_ALARM changed: a running move stops where a drive alarm still to come now stops it.
+    void alarmSettingChanged() {
+        if (machine_.faults.alarmAfter) handle(Event::Forced);
+    }
+    void clearFault(FaultKind kind);
+    void clearFaults();
+    const AxisFaults& faults() const { return machine_.faults; }
+    // Events handled since construction (a switch reached, a move ended, ...): what a call costs
+    // beyond reading the profile.
+    std::uint64_t eventsHandled() const { return events_; }
+
     // Interpolation drives the axis from outside: the module sets the position as it goes.
     void beginExternal();
     void setExternalPosition(std::int64_t p) { machine_.position = p; }
     void setExternalSpeed(double v) { speedNow_ = v; }
-    void endExternal(std::uint16_t cause);
+    // `at`: when the path stopped (ms), if before the time of the last advance.
+    void endExternal(std::uint16_t cause, double at = -1);
     bool external() const { return drive_ == Drive::External; }
     // Whether a stop signal forbids motion in direction dir (+1/-1) now; its error bits.
     std::uint16_t blockedToward(int dir) const;
@@ -121,7 +142,7 @@ private:
     enum class Drive { Idle, Move, External };
     enum class Kind { Fixed, Continuous, Stopping, Search };
     enum class Phase { FastApproach, Escape, SlowApproach, Offset };
-    enum class Event { None, End, StopSignal, SearchSignal, Forced };
+    enum class Event { None, End, StopSignal, SearchSignal, Forced, Alarm };
 
     struct Motion {
         double t0 = 0;  // ms
@@ -164,6 +185,23 @@ private:
     std::int64_t logicRaw() const;
     std::int64_t encoderSource() const;
 
+    // The machine behind the pulses (AxisMachine.cpp).
+    std::int64_t mechAt(std::int64_t p) const;  // the machine position at pulse position p
+    std::int64_t feedAt(std::int64_t m) const;  // what the encoder has counted at machine position m
+    bool encoderHeld() const { return !servoOn_ || machine_.faults.deadEncoder; }
+    void holdChanged(bool wasHeld);  // the encoder starts or stops holding: its count goes on from here
+    // The drive's alarm of the alarm fault with the axis at pulse position p.
+    bool alarmAt(std::int64_t p) const;
+    // Pulses from the start of the running motion at which the alarm fault stops it; -1 none.
+    std::int64_t pulsesUntilAlarm() const;
+    void noteMotionStart();  // a new motion (one direction) begins here: the alarm's count
+    // A drive alarm, once come, stays (a path's axis may turn back within the path).
+    void latchAlarm() {
+        if (machine_.faults.alarmAfter && !alarmTripped_) alarmTripped_ = alarmAt(positionNow());
+    }
+    void noteLimitReached(std::uint16_t limitBits, double at);
+    bool chatterReleased(Input in) const;  // a chattering switch reads released now
+
     void start(Kind kind, int dir, const Plan& plan, std::int64_t maxPulses, double topSpeed);
     void setPlan(const Plan& plan);
     void rebase(double t, std::int64_t minPulses = 0);
@@ -202,6 +240,15 @@ private:
     std::int64_t servoOffAccum_ = 0;
     std::int64_t frozenSource_ = 0;
     std::int64_t epBase_ = 0, srcBase_ = 0;
+    // Faults: where the machine stands while stuck, and how far it fell behind the pulses;
+    // the encoder's count against the machine position; the alarm's pulses; when each limit
+    // switch was reached (for its chatter).
+    std::int64_t stuckAt_ = 0, mechOffset_ = 0;
+    std::int64_t feedOffset_ = 0, slipMech0_ = 0, slipFeed0_ = 0;
+    std::int64_t alarmPulses_ = 0, motionStart_ = 0;
+    bool alarmTripped_ = false;
+    std::array<double, 2> limitReachedAt_{-kForever, -kForever};  // LMT+, LMT-
+    std::uint64_t events_ = 0;
     double speedNow_ = 0;
     double searchEndedAt_ = 0;
     // The pulse count of the running motion at the last advance, valid while serial_ is unchanged.

@@ -14,7 +14,20 @@ const char* activityName(Activity a) {
     return "?";
 }
 
-std::string faultNames(const AxisFaults& faults) { return faults.none() ? "none" : "?"; }
+std::string faultsText(const AxisFaults& f) {
+    if (f.none()) return "none";
+    std::string out;
+    auto add = [&](const std::string& word) {
+        if (!out.empty()) out += ',';
+        out += word;
+    };
+    if (f.slip) add("slip:" + std::to_string(f.slip->lost) + '/' + std::to_string(f.slip->every));
+    if (f.deadEncoder) add("dead-encoder");
+    if (f.stuck) add("stuck");
+    if (f.alarmAfter) add(*f.alarmAfter == 0 ? std::string("alarm") : "alarm-after:" + std::to_string(*f.alarmAfter));
+    if (f.chatterMs) add("chatter:" + std::to_string(*f.chatterMs));
+    return out;
+}
 
 bool AxisView::anyForced() const {
     for (const InputView& i : inputs)
@@ -33,6 +46,7 @@ AxisView viewOf(const Axis& x) {
     v.servoOn = x.servoOn();
     v.pulser = x.pulser();
     v.sensors = x.machineState().sensors;
+    v.faults = x.faults();
     const ActiveSignals s = x.signals();
     for (int i = 0; i < kInputCount; ++i) {
         const auto in = static_cast<Input>(i);
@@ -84,5 +98,15 @@ bool SimulatedInspection::moveSensors(int card, int axis, const AxisSensors& sen
 bool SimulatedInspection::turnWheel(int card, int axis, std::int64_t detents) {
     return modules_.turnWheel(card, axis, detents);
 }
+
+bool SimulatedInspection::setFault(int card, int axis, const AxisFault& fault) {
+    return modules_.setFault(card, axis, fault);
+}
+
+bool SimulatedInspection::clearFault(int card, int axis, FaultKind kind) {
+    return modules_.clearFault(card, axis, kind);
+}
+
+bool SimulatedInspection::clearFaults(int card, int axis) { return modules_.clearFaults(card, axis); }
 
 } // namespace tarvo::motion::sim

@@ -1,15 +1,17 @@
 #pragma once
 // Looking at the simulated rack as the machine around the modules, not through the library calls:
 // positions, speeds, what each axis is doing, its inputs as wired and as the module sees them,
-// the operator's forces, the sensors' places and the software limits. Nothing here is a call: it
-// is never recorded or echoed, and looking never changes what a later call returns (each look
-// reads a copy of the card brought to the clock's time). The operator's actions on the machine
-// (forcing an input, moving a switch, turning the hand wheel) act on the modules themselves, as
-// the scenario's `input` and `wheel` lines do.
+// the operator's forces, the sensors' places, the software limits and the machine's faults.
+// Nothing here is a call: it is never recorded or echoed, and looking never changes what a later
+// call returns (each look reads a copy of the card brought to the clock's time). The operator's
+// actions on the machine (forcing an input, moving a switch, turning the hand wheel, setting or
+// clearing a fault) act on the modules themselves, as the scenario's `input`, `wheel` and
+// `axis-fault` lines do.
 //
 // RackInspection is the interface the windows read; SimulatedInspection serves it from the
 // simulated modules (a rack of real modules would serve it through the libraries' read calls).
 #include "platform/motion/Families.h"
+#include "platform/motion/sim/Faults.h"
 #include "platform/motion/sim/Inputs.h"
 #include "platform/motion/sim/SimulatedModules.h"
 
@@ -26,14 +28,12 @@ enum class Activity : std::uint8_t { Idle, Moving, Homing, AtLimit, Emg, Alarm }
 // "idle", "moving", "homing", "limit", "emg", "alarm".
 const char* activityName(Activity a);
 
-// The faults acting on one axis. None exist yet: the set stays empty and prints as "none".
-struct AxisFaults {
-    std::uint32_t active = 0;  // one bit per fault kind
-    bool none() const { return active == 0; }
-    bool operator==(const AxisFaults&) const = default;
-};
-// "none", or the names of the active faults separated by commas.
-std::string faultNames(const AxisFaults& faults);
+// The faults set on an axis as one word, for every output that shows them (tarvo-script's
+// `print faults`, the Rack window): "none", or in the order slip, dead-encoder, stuck, alarm,
+// chatter, separated by commas, each with its values:
+//   slip:LOST/EVERY   dead-encoder   stuck   alarm (at once)   alarm-after:PULSES   chatter:MS
+// for example "slip:2/100,stuck".
+std::string faultsText(const AxisFaults& faults);
 
 struct InputView {
     bool sensed = false;    // the sensor is actuated where the axis is (the line as wired)
@@ -55,7 +55,7 @@ struct AxisView {
     std::optional<std::int64_t> pulser;  // pulses per hand-wheel detent while under the wheel
     std::array<InputView, kInputCount> inputs{};
     AxisSensors sensors;  // where the switches sit (machine positions), software limits (logic)
-    AxisFaults faults;
+    AxisFaults faults;    // set on the machine (the program sees only what they do)
     const InputView& input(Input in) const { return inputs[static_cast<std::size_t>(in)]; }
     bool anyForced() const;
     bool operator==(const AxisView&) const = default;
@@ -83,6 +83,12 @@ public:
     // so that a window at rest needs no timer to notice motion starting. One observer; none
     // clears it.
     virtual void setChangeObserver(std::function<void()> observer) = 0;
+    // Faults of an axis's machine (Faults.h): set one, clear one kind, clear all. False when the
+    // card has no such axis, the fault's values are out of range, or the rack cannot have faults
+    // set (a rack of real modules: these defaults).
+    virtual bool setFault(int /*card*/, int /*axis*/, const AxisFault& /*fault*/) { return false; }
+    virtual bool clearFault(int /*card*/, int /*axis*/, FaultKind /*kind*/) { return false; }
+    virtual bool clearFaults(int /*card*/, int /*axis*/) { return false; }
 };
 
 class SimulatedInspection final : public RackInspection {
@@ -93,6 +99,9 @@ public:
     bool moveSensors(int card, int axis, const AxisSensors& sensors) override;
     bool turnWheel(int card, int axis, std::int64_t detents) override;
     void setChangeObserver(std::function<void()> observer) override { modules_.setChangeObserver(std::move(observer)); }
+    bool setFault(int card, int axis, const AxisFault& fault) override;
+    bool clearFault(int card, int axis, FaultKind kind) override;
+    bool clearFaults(int card, int axis) override;
 
 private:
     SimulatedModules& modules_;

@@ -119,7 +119,7 @@ void SimulatedModules::advancePath(SimModule& m, double t) {
     m.lastAdvance = tt;
     if (cause || t >= end) {
         ip.end();
-        for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause);
+        for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause, tt);
         return;
     }
     w.sampledAt = clear ? t : kForever;
@@ -150,7 +150,7 @@ void advancePathReference(SimModule& m, double t) {
     m.lastAdvance = tt;
     if (cause || t >= end) {
         ip.end();
-        for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause);
+        for (int k = 0; k < ip.count(); ++k) m.axes[static_cast<std::size_t>(ip.axis(k))].endExternal(cause, tt);
         return;
     }
     for (int k = 0; k < ip.count(); ++k)
@@ -178,6 +178,35 @@ bool SimulatedModules::forceInput(int card, int axis, Input input, Force force) 
     advance(m, now());
     afterChange(card);
     return true;
+}
+
+template <class F>
+bool SimulatedModules::changeFaults(int card, int axis, F f) {
+    Axis* x = axisOf(card, axis);
+    if (!x) return false;
+    ++changes_[static_cast<std::size_t>(card)];
+    f(*x);
+    advance(modules_[static_cast<std::size_t>(card)], now());  // a path meets the machine as it is now
+    return true;
+}
+
+bool SimulatedModules::setFault(int card, int axis, const AxisFault& fault) {
+    if (faultProblem(fault)) return false;
+    return changeFaults(card, axis, [&](Axis& x) { x.setFault(fault); });
+}
+
+bool SimulatedModules::clearFault(int card, int axis, FaultKind kind) {
+    return changeFaults(card, axis, [&](Axis& x) { x.clearFault(kind); });
+}
+
+bool SimulatedModules::clearFaults(int card, int axis) {
+    return changeFaults(card, axis, [](Axis& x) { x.clearFaults(); });
+}
+
+const AxisFaults* SimulatedModules::faults(int card, int axis) const {
+    const SimModule* m = module(card);
+    if (!m || !m->registered || axis < 0 || axis >= axisCount(m->family)) return nullptr;
+    return &m->axes[static_cast<std::size_t>(axis)].faults();
 }
 
 bool SimulatedModules::turnWheel(int card, int axis, std::int64_t detents) {
@@ -300,7 +329,7 @@ std::int32_t SimulatedModules::startInterpolation(SimModule& m, Op op, const Cal
         const Axis& x = m.axes[static_cast<std::size_t>(ax)];
         if (x.busy()) return 0;
         axes[static_cast<std::size_t>(k)] = ax;
-        start[static_cast<std::size_t>(k)] = x.machinePosition();
+        start[static_cast<std::size_t>(k)] = x.pulsePosition();
     }
     const Axis& first = m.axes[static_cast<std::size_t>(axes[0])];
     const Rates r = m.vector.rates(std::min(first.settings().speedRange, kTopSpeed));
@@ -429,6 +458,7 @@ std::int32_t SimulatedModules::handleCall(Family family, Op op, const CallArgs& 
             x.settings().alarmEnabled = a[2] != 0;
             x.settings().activeLevel[static_cast<std::size_t>(Input::Alarm)] = a[3] ? 1 : 0;
             if (x.settings().alarmEnabled && x.signals()[Input::Alarm] && x.busy()) x.stopAtOnce(err::kAlarm);
+            x.alarmSettingChanged();
         });
     case Op::SET_INPOS:
         return each([&](Axis& x) {

@@ -66,6 +66,14 @@ public:
     bool copyAtNow(int card, SimModule& into) const;
     // Turns the hand wheel of an axis by n detents (negative: the other way).
     bool turnWheel(int card, int axis, std::int64_t detents);
+    // Faults of the machine of one axis (Faults.h): set one (a kind set again starts anew), clear
+    // one kind or all. They outlive RESET_CARD and registration. False when the card holds no
+    // registered module with that axis, or the fault's values are out of range (faultProblem).
+    bool setFault(int card, int axis, const AxisFault& fault);
+    bool clearFault(int card, int axis, FaultKind kind);
+    bool clearFaults(int card, int axis);
+    // The faults set on an axis; none when the card holds no registered module with that axis.
+    const AxisFaults* faults(int card, int axis) const;
     // The sensors of one axis, kept across registration (the machine does not change).
     void setSensors(int card, int axis, const AxisSensors& sensors);
 
@@ -104,6 +112,8 @@ private:
     double pathClearUntil(SimModule& m, std::size_t c);
     template <class F>
     void forAxes(SimModule& m, std::int64_t mask, F f);
+    template <class F>
+    bool changeFaults(int card, int axis, F f);
     std::int32_t autoHome(SimModule& m, const CallArgs& a);
     std::int32_t startInterpolation(SimModule& m, Op op, const CallArgs& a);
     double now() const { return static_cast<double>(clock_->nowMs()); }
