@@ -19,6 +19,7 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
     } else {
         backplane::RackParse parse = backplane::loadRack(files_.programFolder());
         rackErrors_ = std::move(parse.errors);
+        rackFromFile_ = parse.fromFile;
         backplane_ = std::make_unique<backplane::SimulatedBackplane>(parse.rack);
         motion::sim::applyRackMachines(sim_, parse.machines);
     }

@@ -46,6 +46,8 @@ public:
     // The simulated modules as the machine around them: inputs forced, hand wheel turned.
     motion::sim::SimulatedModules& modules() { return sim_; }
     const backplane::Rack& rack() const { return backplane_->rack(); }
+    // Whether the rack came from rack.txt in the program folder (also one with errors).
+    bool rackFromFile() const { return rackFromFile_; }
     // Problems with the rack file (the default rack is used then).
     const std::vector<std::string>& rackErrors() const { return rackErrors_; }
     // What the operator is told once the main window is open: that there is no data folder, or
@@ -61,6 +63,7 @@ private:
     ui::EventLoop loop_;
     files::FileSystem files_;
     std::vector<std::string> rackErrors_;
+    bool rackFromFile_ = false;
     std::unique_ptr<backplane::SimulatedBackplane> backplane_;
     motion::sim::SimulatedModules sim_;
     motion::CallRecorder recorder_;
