@@ -50,6 +50,7 @@ public:
     config::ConfigurationDialog& configurationDialog() { return configuration_; }
     operation::BasicOperationDialog& basicOperationDialog() { return basicOperation_; }
     interpolation::AdvancedFeatureDialog& advancedFeatureDialog() { return advancedFeature_; }
+    KeyHandling& keyHandling() { return keys_; }
 
 private:
     ui::EventLoop& loop_;

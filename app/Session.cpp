@@ -10,7 +10,8 @@ void doEventsOf(void* loop) { static_cast<ui::EventLoop*>(loop)->doEvents(); }
 } // namespace
 
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
-    : loop_(clock, host), sim_(clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_) {
+    : loop_(clock, host), sim_(clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_),
+      programMade_(std::move(options.programMade)) {
     loop_.setApplicationName(kApplicationName);
     if (!options.folder.empty()) files_.setProgramFolder(options.folder);
     else if (options.folderSources) files_.useFolderSources(*options.folderSources);
@@ -48,6 +49,7 @@ void Session::start() {
     libs.doEventsFn = &doEventsOf;
     libs.doEventsContext = &loop_;
     program_ = std::make_unique<Program>(PlatformParts{loop_, libs, *backplane_, files_});
+    if (programMade_) programMade_(*program_);
     program_->application().run();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/motion/sim/SimulatedModules.h"
 #include "platform/ui/EventLoop.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ struct SessionOptions {
     bool recordCalls = true;
     // Tests: where the program folder comes from when `folder` is empty (see files::FileSystem).
     std::optional<files::FolderSources> folderSources;
+    // Runs once the program-lifetime objects exist, before the main window opens (the desktop
+    // gives keys their actions there).
+    std::function<void(Program&)> programMade;
 };
 
 // The text of the message box for problems with the rack file: the first problems, one a line,
@@ -69,6 +73,7 @@ private:
     motion::CallRecorder recorder_;
     motion::GenericLibraries libraries_;
     std::unique_ptr<Program> program_;
+    std::function<void(Program&)> programMade_;
 };
 
 } // namespace tarvo::app

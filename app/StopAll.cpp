@@ -24,8 +24,18 @@ KeyHandling::KeyHandling(Program& program) : program_(program) {
 
 KeyHandling::~KeyHandling() { program_.loop().setKeyHandler(nullptr); }
 
+void KeyHandling::setAction(ui::Key key, std::function<void(ui::Dialog& where)> action) {
+    actions_[key] = std::move(action);
+}
+
 void KeyHandling::onKey(ui::Dialog& where, ui::Key key) {
-    if (key != ui::Key::Escape) return;  // F1 to F5: no action yet
+    if (key != ui::Key::Escape) {
+        if (auto it = actions_.find(key); it != actions_.end() && it->second) {
+            auto action = it->second;  // the action may set another
+            action(where);
+        }
+        return;
+    }
     modules::CommandList* list = &program_.basicOperationDialog().commandList();
     if (&where == &program_.configurationDialog()) list = &program_.configurationDialog().commandList();
     if (&where == &program_.advancedFeatureDialog()) list = &program_.advancedFeatureDialog().commandList();

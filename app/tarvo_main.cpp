@@ -1,6 +1,7 @@
 // The desktop program: the dialogs of the program on the Qt front end, over the simulated rack.
 // Its command line is --help and --version only, answered before it looks for a display.
 #include "app/About.h"
+#include "app/DesktopRecording.h"
 #include "app/Session.h"
 #include "platform/qt/Appearance.h"
 #include "platform/qt/BenchHooks.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -53,7 +55,10 @@ int main(int argc, char** argv) {
     host.rememberPlaces(tarvo::qt::WindowPlaces::defaultFolder());  // the windows where they were
     tarvo::app::SessionOptions options;
     options.recordCalls = false;  // nothing reads them here
+    std::unique_ptr<tarvo::app::DesktopRecording> recording;
+    options.programMade = [&recording](tarvo::app::Program& program) { recording->install(program); };
     tarvo::app::Session session(clock, host, options);
+    recording = std::make_unique<tarvo::app::DesktopRecording>(session, host);  // F4
     host.attach(session.loop());
     if (!session.files().hasFolder()) std::cerr << "tarvo: " << tarvo::files::kNoDataFolder << '\n';
     for (const auto& e : session.rackErrors()) std::cerr << e << '\n';
@@ -73,5 +78,6 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, tell);
     }
     session.start();  // returns when the main window has closed
+    recording->finish();
     return 0;
 }

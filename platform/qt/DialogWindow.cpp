@@ -134,7 +134,7 @@ QFont DialogWindow::fontFor(const ui::DialogTemplate& tpl) {
 DialogWindow::DialogWindow(ui::Dialog& dialog, QWidget* owner, bool live)
     : QWidget(owner, flagsFor(owner != nullptr || dialog.owner() != nullptr)), dialog_(&dialog),
       live_(live) {
-    setWindowTitle(toQt(dialog.caption()));
+    setWindowTitle(toQt(dialog.caption()) + titleNote());
     if (dialog.iconImage() >= 0) setWindowIcon(pictureIcon(dialog.iconImage()));
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -235,6 +235,17 @@ DialogWindow::~DialogWindow() {
     focusRing_ = nullptr;
     // The children go after this destructor: let none of them reach the dialog any more.
     for (QWidget* w : widgets_) w->blockSignals(true);
+}
+
+QString& DialogWindow::titleNote() {
+    static QString note;
+    return note;
+}
+
+void DialogWindow::setTitleNote(const QString& note) {
+    titleNote() = note;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<DialogWindow*>(w)) d->setWindowTitle(toQt(d->dialog().caption()) + note);
 }
 
 QWidget* DialogWindow::widget(int id) {
@@ -540,7 +551,7 @@ void DialogWindow::dialogChanged(ui::DialogChange what) {
         if (shownOnce_) own_.reset();
         applyGeometry();
         break;
-    case ui::DialogChange::Caption: setWindowTitle(toQt(dialog_->caption())); break;
+    case ui::DialogChange::Caption: setWindowTitle(toQt(dialog_->caption()) + titleNote()); break;
     case ui::DialogChange::Icon: setWindowIcon(pictureIcon(dialog_->iconImage())); break;
     }
 }
