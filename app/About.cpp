@@ -14,6 +14,7 @@ constexpr std::array kKeys{
     Fact{"Alt+letter", "presses the button whose caption has that letter underlined"},
     Fact{"Enter", "presses the button that has the focus"},
     Fact{"F1", "opens the help window"},
+    Fact{"F4", "starts recording the session; F4 again saves it as a tarvo-script scenario"},
 };
 
 constexpr std::array kDialogs{
