@@ -79,5 +79,6 @@ int main(int argc, char** argv) {
     }
     session.start();  // returns when the main window has closed
     recording->finish();
+    recording.reset();  // it observes the session's event loop: gone before the session
     return 0;
 }

@@ -115,6 +115,7 @@ TEST(DesktopRecording, F4RecordsRealWidgetInputThatReplaysAlike) {
         mainWindow->close();
     });
     session.start();
+    recording.reset();  // before the session it observes
     ASSERT_TRUE(done);
     setSaveChooser({});
 
