@@ -31,7 +31,7 @@ struct Fact {
     std::string_view name;  // a key or a dialog
     std::string_view what;  // what it does, or what it is for
 };
-// The keyboard: Esc, Alt with a letter, Enter, F1, F2.
+// The keyboard: Esc, Alt with a letter, Enter, F1 to F4.
 std::span<const Fact> keys();
 // The three working dialogs that the main window opens, in its order.
 std::span<const Fact> workingDialogs();

@@ -69,6 +69,7 @@ public:
     void createRackDialog(ui::Dialog& main);
     // The Motion scope: no window until F3 first shows it.
     instruments::ScopeDialog& scopeDialog() { return scope_; }
+    KeyHandling& keyHandling() { return keys_; }
 
 private:
     instruments::ScopeSources withPendingMove(instruments::ScopeSources sources);

@@ -10,7 +10,8 @@ void doEventsOf(void* loop) { static_cast<ui::EventLoop*>(loop)->doEvents(); }
 } // namespace
 
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
-    : loop_(clock, host), sim_(clock), samples_(sim_, clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_) {
+    : loop_(clock, host), sim_(clock), samples_(sim_, clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_),
+      programMade_(std::move(options.programMade)) {
     loop_.setApplicationName(kApplicationName);
     rackWindowAtStart_ = options.rackWindowAtStart;
     if (!options.folder.empty()) files_.setProgramFolder(options.folder);
@@ -20,6 +21,7 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
     } else {
         backplane::RackParse parse = backplane::loadRack(files_.programFolder());
         rackErrors_ = std::move(parse.errors);
+        rackFromFile_ = parse.fromFile;
         backplane_ = std::make_unique<backplane::SimulatedBackplane>(parse.rack);
         motion::sim::applyRackMachines(sim_, parse.machines);
     }
@@ -57,6 +59,7 @@ void Session::start() {
     };
     program_ = std::make_unique<Program>(PlatformParts{loop_, libs, *backplane_, files_, &inspection_, rackWindowAtStart_,
                                                        std::move(scope)});
+    if (programMade_) programMade_(*program_);
     program_->application().run();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/motion/sim/SimulatedSampleSource.h"
 #include "platform/ui/EventLoop.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct SessionOptions {
     bool rackWindowAtStart = false;
     // Tests: where the program folder comes from when `folder` is empty (see files::FileSystem).
     std::optional<files::FolderSources> folderSources;
+    // Runs once the program-lifetime objects exist, before the main window opens (the desktop
+    // gives keys their actions there).
+    std::function<void(Program&)> programMade;
 };
 
 // The text of the message box for problems with the rack file: the first problems, one a line,
@@ -52,6 +56,8 @@ public:
     // The simulated rack as the Rack window reads it.
     motion::sim::SimulatedInspection& inspection() { return inspection_; }
     const backplane::Rack& rack() const { return backplane_->rack(); }
+    // Whether the rack came from rack.txt in the program folder (also one with errors).
+    bool rackFromFile() const { return rackFromFile_; }
     // Problems with the rack file (the default rack is used then).
     const std::vector<std::string>& rackErrors() const { return rackErrors_; }
     // What the operator is told once the main window is open: that there is no data folder, or
@@ -67,6 +73,7 @@ private:
     ui::EventLoop loop_;
     files::FileSystem files_;
     std::vector<std::string> rackErrors_;
+    bool rackFromFile_ = false;
     std::unique_ptr<backplane::SimulatedBackplane> backplane_;
     motion::sim::SimulatedModules sim_;
     motion::sim::SimulatedInspection inspection_{sim_};
@@ -75,6 +82,7 @@ private:
     motion::CallRecorder recorder_;
     motion::GenericLibraries libraries_;
     std::unique_ptr<Program> program_;
+    std::function<void(Program&)> programMade_;
 };
 
 } // namespace tarvo::app

@@ -24,6 +24,10 @@ KeyHandling::KeyHandling(Program& program) : program_(program) {
 
 KeyHandling::~KeyHandling() { program_.loop().setKeyHandler(nullptr); }
 
+void KeyHandling::setAction(ui::Key key, std::function<void(ui::Dialog& where)> action) {
+    actions_[key] = std::move(action);
+}
+
 void KeyHandling::onKey(ui::Dialog& where, ui::Key key) {
     if (key == ui::Key::F1) {
         // The help window, owned by the main window, whichever window F1 was pressed in.
@@ -39,7 +43,13 @@ void KeyHandling::onKey(ui::Dialog& where, ui::Key key) {
         program_.scopeDialog().toggle(program_.application().mainDialog());
         return;
     }
-    if (key != ui::Key::Escape) return;  // F4, F5: no action yet
+    if (key != ui::Key::Escape) {
+        if (auto it = actions_.find(key); it != actions_.end() && it->second) {
+            auto action = it->second;  // the action may set another
+            action(where);
+        }
+        return;
+    }
     modules::CommandList* list = &program_.basicOperationDialog().commandList();
     if (&where == &program_.configurationDialog()) list = &program_.configurationDialog().commandList();
     if (&where == &program_.advancedFeatureDialog()) list = &program_.advancedFeatureDialog().commandList();

@@ -8,6 +8,8 @@
 #include "modules/ModuleAccess.h"
 #include "platform/ui/Dialog.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,12 @@ public:
     KeyHandling& operator=(const KeyHandling&) = delete;
 
     void onKey(ui::Dialog& where, ui::Key key);
+    // What a key other than Esc does (the front end's own: F4 records the session); none: nothing.
+    void setAction(ui::Key key, std::function<void(ui::Dialog& where)> action);
 
 private:
     Program& program_;
+    std::map<ui::Key, std::function<void(ui::Dialog&)>> actions_;
 };
 
 } // namespace tarvo::app

@@ -1,6 +1,7 @@
 // The desktop program: the dialogs of the program on the Qt front end, over the simulated rack.
 // Its command line is --help and --version only, answered before it looks for a display.
 #include "app/About.h"
+#include "app/DesktopRecording.h"
 #include "app/Session.h"
 #include "platform/qt/Appearance.h"
 #include "platform/qt/BenchHooks.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -55,7 +57,10 @@ int main(int argc, char** argv) {
     tarvo::app::SessionOptions options;
     options.recordCalls = false;  // nothing reads them here
     options.rackWindowAtStart = tarvo::qt::rackWindowWasOpen();
+    std::unique_ptr<tarvo::app::DesktopRecording> recording;
+    options.programMade = [&recording](tarvo::app::Program& program) { recording->install(program); };
     tarvo::app::Session session(clock, host, options);
+    recording = std::make_unique<tarvo::app::DesktopRecording>(session, host);  // F4
     host.attach(session.loop());
     if (!session.files().hasFolder()) std::cerr << "tarvo: " << tarvo::files::kNoDataFolder << '\n';
     for (const auto& e : session.rackErrors()) std::cerr << e << '\n';
@@ -77,5 +82,7 @@ int main(int argc, char** argv) {
     session.start();  // returns when the main window has closed
     if (tarvo::app::Program* program = session.program())
         if (const auto* rack = program->rackDialog()) tarvo::qt::rememberRackWindow(rack->leftOpen());
+    recording->finish();
+    recording.reset();  // it observes the session's event loop: gone before the session
     return 0;
 }

@@ -145,7 +145,7 @@ DialogWindow::DialogWindow(ui::Dialog& dialog, QWidget* owner, bool live)
                               dialog.dialogTemplate().ownedCloseBox)),
       dialog_(&dialog),
       live_(live) {
-    setWindowTitle(toQt(dialog.caption()));
+    setWindowTitle(toQt(dialog.caption()) + titleNote());
     if (dialog.iconImage() >= 0) setWindowIcon(pictureIcon(dialog.iconImage()));
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -246,6 +246,17 @@ DialogWindow::~DialogWindow() {
     focusRing_ = nullptr;
     // The children go after this destructor: let none of them reach the dialog any more.
     for (QWidget* w : widgets_) w->blockSignals(true);
+}
+
+QString& DialogWindow::titleNote() {
+    static QString note;
+    return note;
+}
+
+void DialogWindow::setTitleNote(const QString& note) {
+    titleNote() = note;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<DialogWindow*>(w)) d->setWindowTitle(toQt(d->dialog().caption()) + note);
 }
 
 QWidget* DialogWindow::widget(int id) {
@@ -577,7 +588,7 @@ void DialogWindow::dialogChanged(ui::DialogChange what) {
         if (shownOnce_) own_.reset();
         applyGeometry();
         break;
-    case ui::DialogChange::Caption: setWindowTitle(toQt(dialog_->caption())); break;
+    case ui::DialogChange::Caption: setWindowTitle(toQt(dialog_->caption()) + titleNote()); break;
     case ui::DialogChange::Icon: setWindowIcon(pictureIcon(dialog_->iconImage())); break;
     case ui::DialogChange::Raised: bringForward(); break;
     }

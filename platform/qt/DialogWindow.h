@@ -71,6 +71,10 @@ public:
     // Height in pixels of a drop-down list's own field; the template height is that of the
     // dropped-down list.
     int dropDownHeight() const { return dropDownHeight_; }
+    // A note after every window's caption in its title bar (" - recording"); empty: none.
+    static void setTitleNote(const QString& note);
+    static QString& titleNote();
+
     // The font the controls use: the system font, sized so that the captions fit the layout.
     static QFont fontFor(const ui::DialogTemplate& tpl);
 

@@ -1,5 +1,6 @@
 #include "platform/qt/ReportList.h"
 
+#include "platform/qt/ListCopy.h"
 #include "platform/qt/Pictures.h"
 
 #include <QColor>
@@ -23,7 +24,9 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (index.data(ReportModel::kSelectedRole).toBool()) option->state |= QStyle::State_Selected;
+        // The control's states show until the operator selects rows; then the operator's do.
+        if (!list_.operatorSelects() && index.data(ReportModel::kSelectedRole).toBool())
+            option->state |= QStyle::State_Selected;
         if (!list_.selectionShown()) option->state &= ~QStyle::State_Selected;
         option->state &= ~QStyle::State_HasFocus;
     }
@@ -119,6 +122,10 @@ ReportList::ReportList(const ui::Control& control, bool showSelectionAlways, QWi
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     setIconSize(QSize(16, 16));
+    // The control's states are drawn or not as the operator's selection comes and goes.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, viewport(),
+            [this] { viewport()->update(); });
+    installListCopy(*this);
     // Each added or changed row is measured on its own: the cost does not grow with the list.
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
@@ -180,9 +187,11 @@ bool ReportList::rowIcon(int row) const {
     return model_.data(model_.index(row, 0), Qt::DecorationRole).isValid();
 }
 
+bool ReportList::operatorSelects() const { return selectionModel()->hasSelection(); }
+
 bool ReportList::rowSelected(int row) const {
-    return model_.data(model_.index(row, 0), ReportModel::kSelectedRole).toBool() ||
-           selectionModel()->isRowSelected(row, {});
+    if (operatorSelects()) return selectionModel()->isRowSelected(row, {});
+    return model_.data(model_.index(row, 0), ReportModel::kSelectedRole).toBool();
 }
 
 void ReportList::focusInEvent(QFocusEvent* e) {

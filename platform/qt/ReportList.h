@@ -2,9 +2,10 @@
 // The report list of the dialogs (the command lists): a table view over a model that reads the
 // rows straight from the framework's control. A row inserted or changed is told to the view as
 // that one row, so adding a row costs the same with 100,000 rows in the list as with 10, and only
-// the visible rows are drawn. The rows' selected state is the control's; the operator's own
-// selection by mouse is shown beside it. Either shows only while the list has the focus, unless
-// the list always shows its selection. Each column is at least the width the control gives it and
+// the visible rows are drawn. The rows' selected state is the control's until the operator selects
+// rows (click, Shift, Ctrl, Ctrl+A); then the operator's selection is shown instead, as a click
+// replaces a list's selection. Either shows only while the list has the focus, unless the list
+// always shows its selection. Ctrl+C and the context menu copy and save the rows (ListCopy.h). Each column is at least the width the control gives it and
 // widens to fit its header and its cells, so that a tag such as "Fun 2848" with its image is never
 // cut; a row still cut by the edge of the view shows its whole text as its tooltip.
 #include "platform/ui/Control.h"
@@ -46,10 +47,12 @@ public:
     ReportList(const ui::Control& control, bool showSelectionAlways, QWidget* parent = nullptr);
 
     ReportModel& reportModel() { return model_; }
+    const ReportModel& reportModel() const { return model_; }
     // The cells and states as shown: for tests and the front end's own checks.
     QString cellText(int row, int column) const;
     bool rowIcon(int row) const;        // whether column 0 shows an image
-    bool rowSelected(int row) const;    // the control's state, or the operator's selection
+    bool rowSelected(int row) const;    // the operator's selection, or without one the control's state
+    bool operatorSelects() const;       // the operator has selected rows
     bool selectionShown() const { return showSelectionAlways_ || hasFocus(); }
     // Shows the control's rows again from scratch: columns, their widths, images, every row.
     void showAll();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 
 namespace tarvo::ui {
@@ -195,13 +196,23 @@ void Dialog::dispatchTimer(int timerId) { onTimer(timerId); }
 
 InputResult Dialog::requestClose() {
     if (!created_ || ended_ || !visible_) return InputResult::Ignored;
-    if (tpl_->closeCommand != kStaticId) return click(tpl_->closeCommand);
-    if (owner_) return InputResult::Ignored;
+    if (tpl_->closeCommand == kStaticId && owner_) return InputResult::Ignored;
+    if (tpl_->closeCommand != kStaticId) {
+        Control* c = findControl(tpl_->closeCommand);
+        if (!c || !c->acceptsInput()) return click(tpl_->closeCommand);
+    }
+    OperatorInput input;
+    input.kind = OperatorInput::Kind::Close;
+    input.dialog = this;
+    const ObservedInput observed(*loop_, input);
+    if (tpl_->closeCommand != kStaticId) return clickControl(tpl_->closeCommand, false);
     endDialog(1);
     return InputResult::Delivered;
 }
 
-InputResult Dialog::click(int id) {
+InputResult Dialog::click(int id) { return clickControl(id, true); }
+
+InputResult Dialog::clickControl(int id, bool observe) {
     Control* c = findControl(id);
     if (!c) return InputResult::NotApplicable;
     switch (c->kind()) {
@@ -219,6 +230,12 @@ InputResult Dialog::click(int id) {
         return InputResult::NotApplicable;
     }
     if (!c->acceptsInput()) return InputResult::Ignored;
+    OperatorInput input;
+    input.kind = OperatorInput::Kind::Click;
+    input.dialog = this;
+    input.control = id;
+    std::optional<ObservedInput> observed;
+    if (observe) observed.emplace(*loop_, input);
     if (c->kind() == ControlKind::CycleLamp) c->setLampState((c->lampState() + 1) % kLampStates);
     if (c->kind() == ControlKind::CheckBox) c->setChecked(!c->checked());
     if (c->kind() == ControlKind::RadioButton) {
@@ -266,6 +283,12 @@ InputResult Dialog::choose(int id, int index) {
     if (!c || c->kind() != ControlKind::ComboBox) return InputResult::NotApplicable;
     if (index < 0 || index >= static_cast<int>(c->items().size())) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
+    OperatorInput input;
+    input.kind = OperatorInput::Kind::Choose;
+    input.dialog = this;
+    input.control = id;
+    input.index = index;
+    const ObservedInput observed(*loop_, input);
     c->setSelection(index);
     dispatch(id, Notify::SelChange);
     return InputResult::Delivered;
@@ -275,6 +298,12 @@ InputResult Dialog::type(int id, std::string text) {
     Control* c = findControl(id);
     if (!c || c->kind() != ControlKind::Edit) return InputResult::NotApplicable;
     if (!c->acceptsInput() || c->hasStyle(style::ReadOnly)) return InputResult::Ignored;
+    OperatorInput input;
+    input.kind = OperatorInput::Kind::Type;
+    input.dialog = this;
+    input.control = id;
+    input.text = text;
+    const ObservedInput observed(*loop_, input);
     c->setText(std::move(text));
     dispatch(id, Notify::Change);
     return InputResult::Delivered;
@@ -284,6 +313,12 @@ InputResult Dialog::selectNode(int id, TreeItem item) {
     Control* c = findControl(id);
     if (!c || c->kind() != ControlKind::TreeView || !c->node(item)) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
+    OperatorInput input;
+    input.kind = OperatorInput::Kind::Node;
+    input.dialog = this;
+    input.control = id;
+    input.item = item;
+    const ObservedInput observed(*loop_, input);
     c->selectItem(item);
     return InputResult::Delivered;
 }

@@ -132,6 +132,8 @@ private:
     friend class Control;
     void notifyView(Control& control, ControlChange what);
     void notifyView(DialogChange what);
+    // A click, told to the input observer unless it is part of another input (a close request).
+    InputResult clickControl(int id, bool observe);
     void buildControls();
     void indexControls();
     void assignRadioGroups();

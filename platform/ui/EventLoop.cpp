@@ -100,6 +100,7 @@ void EventLoop::advanceTo(std::int64_t t) {
 }
 
 void EventLoop::doEvents() {
+    if (inputObserver_) inputObserver_->eventsLetThrough();
     host_.processEvents();
     deliverDueTicks();
     if (idleHook_) idleHook_();
@@ -107,12 +108,18 @@ void EventLoop::doEvents() {
 
 void EventLoop::handleKey(Dialog& where, Key key) {
     if (!keyHandler_) return;
+    OperatorInput input;
+    input.kind = OperatorInput::Kind::Key;
+    input.dialog = &where;
+    input.key = key;
+    const ObservedInput observed(*this, input);
     auto handler = keyHandler_;  // the handler may run again, nested, from inside DoEvents
     handler(where, key);
 }
 
 MessageAnswer EventLoop::messageBox(Dialog* owner, MessageBoxRequest request) {
     const MessageAnswer answer = host_.messageBox(owner, request);
+    if (inputObserver_) inputObserver_->boxAnswered({request, answer});
     if (boxObserver_) boxObserver_({std::move(request), answer});
     return answer;
 }

@@ -4,6 +4,7 @@
 // its period; at most one tick is pending per timer; ticks arrive whether the dialog is shown or not.
 #include "platform/ui/Clock.h"
 #include "platform/ui/Host.h"
+#include "platform/ui/InputObserver.h"
 #include "platform/ui/Key.h"
 #include "platform/ui/MessageBox.h"
 
@@ -67,6 +68,9 @@ public:
     void setMessageBoxObserver(std::function<void(const MessageBoxRecord&)> observer) {
         boxObserver_ = std::move(observer);
     }
+    // The observer of operator input and message boxes (a session recorder); null for none.
+    void setInputObserver(InputObserver* observer) { inputObserver_ = observer; }
+    InputObserver* inputObserver() const { return inputObserver_; }
 
 private:
     struct Timer {
@@ -89,6 +93,23 @@ private:
     KeyHandler keyHandler_;
     std::string appName_;
     std::function<void(const MessageBoxRecord&)> boxObserver_;
+    InputObserver* inputObserver_ = nullptr;
+};
+
+// Tells the loop's input observer of one input for as long as it lives.
+class ObservedInput {
+public:
+    ObservedInput(EventLoop& loop, const OperatorInput& input) : observer_(loop.inputObserver()) {
+        if (observer_) observer_->inputBegins(input);
+    }
+    ~ObservedInput() {
+        if (observer_) observer_->inputEnds();
+    }
+    ObservedInput(const ObservedInput&) = delete;
+    ObservedInput& operator=(const ObservedInput&) = delete;
+
+private:
+    InputObserver* observer_;
 };
 
 } // namespace tarvo::ui

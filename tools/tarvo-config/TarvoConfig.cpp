@@ -4,13 +4,16 @@
 #include "platform/backplane/RackFile.h"
 #include "platform/files/File.h"
 #include "tools/tarvo-config/ConfigImage.h"
+#include "tools/tarvo-config/HtmlReport.h"
 #include "tools/tarvo-config/JsonImage.h"
 #include "tools/tarvo-config/Reports.h"
 
 #include <CLI/CLI.hpp>
 
+#include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvo::cfgtool {
 
@@ -35,6 +38,7 @@ ImageFile readWhole(const std::string& path, bool force) {
 
 struct Options {
     std::string file, fileB, out, rackFile, axis;
+    std::vector<std::string> reportFiles;
     int slot = -1;
     bool json = false;
     bool force = false;
@@ -79,6 +83,23 @@ int runExport(const Options& o, std::ostream& out) {
     const ImageFile file = readImageFile(o.file);
     if (!file.whole()) throw Failure{wrongSizeText(file) + "; only a whole image can be exported"};
     out << exportJson(file.table);
+    return kDone;
+}
+
+std::string localDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+int runReport(const Options& o, std::ostream& out) {
+    // Every file is read before anything is written: a file that cannot be read gives no page.
+    std::vector<ReportedFile> files;
+    for (const std::string& path : o.reportFiles) files.push_back(readReportedFile(path));
+    out << settingsReportHtml(files, localDate());
     return kDone;
 }
 
@@ -154,6 +175,12 @@ int runTarvoConfig(int argc, const char* const* argv, std::ostream& out, std::os
     importCmd->add_option("JSON", o.file, "JSON export")->required();
     importCmd->add_option("OUT", o.out, "configuration file to write")->required();
 
+    auto* report = app.add_subcommand("report", "Write the settings part of a commissioning record as one "
+                                                "self-contained HTML page to standard output: each file's "
+                                                "size and SHA-256, then every record in use with the "
+                                                "meanings show gives; made to print on A4.");
+    report->add_option("FILE", o.reportFiles, "configuration files")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -167,6 +194,7 @@ int runTarvoConfig(int argc, const char* const* argv, std::ostream& out, std::os
         if (check->parsed()) return runCheck(o, out);
         if (exportCmd->parsed()) return runExport(o, out);
         if (importCmd->parsed()) return runImport(o);
+        if (report->parsed()) return runReport(o, out);
     } catch (const Failure& f) {
         err << kProgramName << ": " << f.text << '\n';
     } catch (const FileError& e) {

@@ -1,0 +1,216 @@
+// A session of the program driven headless as an operator would, recorded, and replayed by the
+// scenario driver: the same library calls with the same arguments in the same order, and the
+// same rows in every command list.
+#include "TempFolder.h"
+
+#include "app/Session.h"
+#include "app/SessionRecorder.h"
+#include "platform/files/File.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/HeadlessHost.h"
+#include "resources/BasicOperationLayout.h"
+#include "resources/ConfigurationLayout.h"
+#include "resources/MainLayout.h"
+#include "tools/ScenarioDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+namespace tarvo::recording::test {
+namespace {
+
+namespace basic = layout::basic_operation;
+namespace cfg = layout::configuration;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> linesStarting(const std::string& text, const std::string& head) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind(head, 0) == 0) out.push_back(l);
+    return out;
+}
+
+// The rows of a list as `print list` shows them.
+void printRows(const ui::Control& list, std::ostream& out) {
+    const auto& rows = list.rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        out << "row " << i << " tag=" << tools::quoted(rows[i].cells.empty() ? "" : rows[i].cells[0])
+            << " text=" << tools::quoted(rows[i].cells.size() > 1 ? rows[i].cells[1] : "")
+            << " image=" << rows[i].image << " selected=" << (rows[i].selected ? 1 : 0) << '\n';
+}
+
+// The program on the virtual clock and the simulated rack, its program folder holding a
+// configuration file, recorded from before its start.
+struct LiveSession {
+    testing::TempFolder folder;
+    ui::VirtualClock clock;
+    ui::HeadlessHost host;
+    std::unique_ptr<app::Session> session;
+    std::unique_ptr<app::SessionRecorder> recorder;
+    std::string calls;  // "call ..." lines, as print calls gives them
+    // Input delivered from inside a handler's wait, at its time.
+    std::vector<std::pair<std::int64_t, std::function<void()>>> during;
+
+    LiveSession() {
+        std::vector<std::uint8_t> image(7488, 0);
+        image[13 * 208] = 1;      // slot 3 axis Y: pulseModeSet
+        image[13 * 208 + 4] = 2;  // pulseMode 2
+        const std::string ini = folder.path() + "/mcx4_Config.ini";
+        EXPECT_EQ(files::replaceFile(ini, image.data(), image.size()), files::ReplaceStatus::Replaced);
+        app::SessionOptions o;
+        o.folder = folder.path();
+        backplane::Rack rack;
+        rack[2] = 'R';
+        rack[3] = 'E';
+        o.rack = rack;
+        session = std::make_unique<app::Session>(clock, host, o);
+        recorder = std::make_unique<app::SessionRecorder>(*session);
+        session->loop().setIdleHook([this] {
+            while (!during.empty() && clock.nowMs() >= during.front().first) {
+                auto act = std::move(during.front().second);
+                during.erase(during.begin());
+                act();
+            }
+        });
+        session->start();
+    }
+    app::Program& program() { return *session->program(); }
+    void waitTo(std::int64_t t) { session->loop().advanceTo(t); }
+    ui::TreeItem node(ui::Dialog& d, int tree, const std::string& module, const std::string& axis) {
+        const ui::Control& c = d.control(tree);
+        for (ui::TreeItem m : c.roots())
+            if (c.node(m)->text == module)
+                for (ui::TreeItem a : c.node(m)->children)
+                    if (c.node(a)->text == axis) return a;
+        ADD_FAILURE() << "no node " << module << " " << axis;
+        return ui::kNoItem;
+    }
+    void takeCalls() {
+        for (const auto& c : session->recorder().takeNew()) calls += "call " + c + '\n';
+    }
+};
+
+TEST(RecordReplay, AReplayedRecordingMakesTheSameCallsAndRows) {
+    LiveSession live;
+    app::Program& p = live.program();
+    ui::Dialog& main = *p.application().mainDialog();
+    ui::Dialog& config = p.configurationDialog();
+    ui::Dialog& basic = p.basicOperationDialog();
+
+    live.waitTo(317);
+    main.click(layout::main_window::kConfiguration);
+    live.waitTo(700);
+    config.selectNode(cfg::kTree, live.node(config, cfg::kTree, "MCX-4 in Slot:3", "Axis_Y"));
+    config.click(cfg::kLoadConfig);
+    live.waitTo(930);
+    config.choose(cfg::kPulseMode, 3);
+    live.waitTo(1001);
+    live.host.queueAnswer(ui::MessageAnswer::No);  // "Save all of settings?"
+    config.click(cfg::kSwitchToTest);
+    live.waitTo(2100);
+    basic.selectNode(basic::kTree, live.node(basic, basic::kTree, "MCX-4 in Slot:3", "Axis_Y"));
+    basic.type(basic::kDriveVelocity, "12x");
+    basic.click(basic::kForward);
+    live.waitTo(2250);
+    basic.type(basic::kDriveVelocity, "8000");
+    basic.click(basic::kForward);
+    live.recorder->forcedInput(3, 1, "LMT+", true);  // as the rack window does
+    live.session->modules().forceInput(3, 1, *motion::sim::parseInputName("LMT+"), true);
+    live.waitTo(2500);
+    live.recorder->forcedInput(3, 1, "LMT+", false);
+    live.session->modules().forceInput(3, 1, *motion::sim::parseInputName("LMT+"), false);
+    live.waitTo(2600);
+    // A home search, ended from inside its wait by another driving mode and STOP.
+    live.during.emplace_back(3050, [&] { basic.click(basic::kContinuous); });
+    live.during.emplace_back(3120, [&] {
+        basic.click(basic::kStop);
+        basic.key(ui::Key::Escape);
+    });
+    basic.click(basic::kHome);
+    basic.click(basic::kStop);
+    live.waitTo(4000);
+    basic.requestClose();
+    live.waitTo(4444);
+    live.takeCalls();
+    ASSERT_TRUE(live.during.empty()) << live.calls;
+
+    std::ostringstream rows;
+    for (ui::Dialog* d : {&config, &basic, static_cast<ui::Dialog*>(&p.advancedFeatureDialog())})
+        for (int id : {cfg::kCommandList, basic::kCommandList, 1121})
+            if (const ui::Control* c = d->findControl(id)) printRows(*c, rows);
+
+    const std::string path = live.folder.path() + "/replay/session.scenario";
+    std::filesystem::create_directory(live.folder.path() + "/replay");
+    ASSERT_EQ(live.recorder->write(path, "recorded"), "");
+    const std::string recorded = readAll(path);
+    // The answers stand before the inputs that opened their boxes; Esc and close are there too.
+    std::vector<std::string> lines = linesStarting(recorded, "");
+    auto before = [&](const std::string& line) {
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            if (lines[i] == line) return lines[i - 1];
+        return std::string("(missing " + line + ")");
+    };
+    EXPECT_EQ(before("click config 1007"), "answer no");
+    EXPECT_EQ(before("type basic 1045 \"12x\""), "answer ok") << recorded;  // the field's prompt
+    EXPECT_EQ(lines[1], "rack 2=R 3=E");
+    EXPECT_EQ(lines[2], "put mcx4_Config.ini session.mcx4_Config.ini.hex");
+    EXPECT_EQ(lines[3], "start");
+    EXPECT_EQ(lines[4], "wait 317");
+    for (const char* l : {"key basic Esc", "close basic", "input 3 1 LMT+ on", "type basic 1045 \"12x\""})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l << " in\n" << recorded;
+
+    const std::string transcript = tools::scenarioTranscript(
+        recorded + "print calls\nprint list config 1010\nprint list basic 1035\nprint list advanced 1121\n",
+        tools::ScenarioOptions{.scenarioFolder = live.folder.path() + "/replay"});
+    EXPECT_GT(linesStarting(live.calls, "call ").size(), 40u);
+    EXPECT_EQ(linesStarting(transcript, "call "), linesStarting(live.calls, "call ")) << recorded;
+    EXPECT_EQ(linesStarting(transcript, "row "), linesStarting(rows.str(), "row "));
+    const std::vector<std::string> boxes = linesStarting(transcript, "box ");
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find("answer=no"), std::string::npos) << boxes[0];
+}
+
+TEST(RecordReplay, HexDumpsPutBackTheSameBytes) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {{}},
+        {{0x01}},
+        {std::vector<std::uint8_t>(7488, 0)},
+        {[] {
+            std::vector<std::uint8_t> b(100, 0);
+            b[17] = 0xab;
+            b[99] = 0xff;
+            return b;
+        }()},
+        {[] {
+            std::vector<std::uint8_t> b(40, 0);
+            b[0] = 0x7f;  // zeros to the end: the size still comes back
+            return b;
+        }()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tools::parseHexDump(app::hexDump(c.bytes)), c.bytes) << c.bytes.size();
+}
+
+TEST(RecordReplay, TypedTextsComeBackAsTyped) {
+    for (const std::string text : {"", "12", "a \"b\" \\c", "  padded ", "ü€"}) {
+        const std::vector<tools::Word> w = tools::splitWords("type basic 1045 " + app::scenarioText(text));
+        ASSERT_EQ(w.size(), 4u);
+        EXPECT_TRUE(w[3].quoted);
+        EXPECT_EQ(w[3].text, text);
+    }
+}
+
+} // namespace
+} // namespace tarvo::recording::test
