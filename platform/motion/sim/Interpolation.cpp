@@ -23,6 +23,77 @@ std::int64_t floorToInt(double x) {
     const auto i = static_cast<std::int64_t>(x);
     return static_cast<double>(i) > x ? i - 1 : i;
 }
+
+// ---- fast forms --------------------------------------------------------------------------------
+// A read repeats the reference's expressions only where their result is in doubt. Each fast value
+// below differs from the reference's double by a bounded amount; when no rounding boundary (a whole
+// number for floor, a half for rounding) lies within that bound of it, both round to the same whole
+// number. u = 2^-53 is the unit roundoff: every operation's result is within u of exact (relatively).
+constexpr double kU = 1.0 / 9007199254740992.0;
+constexpr double kFastRange = 2251799813685248.0;  // 2^51: fractions still carry the margins below
+
+// x within `margin` of a double that floors to n: n when no whole number lies within the margin.
+bool floorSure(double x, double margin, std::int64_t& n) {
+    if (!(x >= 0 && x < kFastRange)) return false;
+    const auto i = static_cast<std::int64_t>(x);
+    const double f = x - static_cast<double>(i);
+    if (f <= margin || f >= 1 - margin) return false;
+    n = i;
+    return true;
+}
+
+// x within `margin` of a double that rounds (half away from zero) to n: n when no half lies within it.
+bool roundSure(double x, double margin, std::int64_t& n) {
+    const double a = std::fabs(x);
+    if (!(a < kFastRange)) return false;
+    const auto i = static_cast<std::int64_t>(a);
+    const double f = a - static_cast<double>(i);
+    if (std::fabs(f - 0.5) <= margin) return false;
+    const std::int64_t r = f > 0.5 ? i + 1 : i;
+    n = x < 0 ? -r : r;
+    return true;
+}
+
+// Sine and cosine from a table of 64 points around the circle turned by the rest of the angle, a
+// rest of at most pi/64 in magnitude, by its Taylor series (sine to d^7, cosine to d^8: the terms
+// left out are below 5e-18). Error against the true values, for |phi| < 16: the table entries
+// are rounded once from long double (2.3e-16), the polynomials lose at most 3 roundings (3.4e-16),
+// the turn adds 3 more with the entries' and polynomials' errors carried (6e-16); the rest itself
+// is found to 1e-17 (Cody-Waite: the step's high part has 24 bits, so j * hi is exact). In all
+// below 1.2e-15.
+constexpr int kTableBits = 6;
+constexpr int kTableSize = 1 << kTableBits;
+struct SineTable {
+    std::array<double, kTableSize> cos{}, sin{};
+    double step = 0, stepHi = 0, stepLo = 0, perStep = 0;
+    SineTable() {
+        const long double pi = 3.141592653589793238462643383279502884L;
+        const long double stepL = 2 * pi / kTableSize;
+        for (int j = 0; j < kTableSize; ++j) {
+            cos[static_cast<std::size_t>(j)] = static_cast<double>(std::cos(j * stepL));
+            sin[static_cast<std::size_t>(j)] = static_cast<double>(std::sin(j * stepL));
+        }
+        step = static_cast<double>(stepL);
+        stepHi = static_cast<double>(static_cast<float>(stepL));  // 24 bits: j * stepHi exact
+        stepLo = static_cast<double>(stepL - stepHi);
+        perStep = static_cast<double>(1 / stepL);
+    }
+};
+const SineTable kSine;
+constexpr double kSineError = 1.2e-15;
+
+void tableSinCos(double phi, double& c, double& s) {
+    const double x = phi * kSine.perStep;
+    const auto j = static_cast<std::int64_t>(x < 0 ? x - 0.5 : x + 0.5);
+    const double jd = static_cast<double>(j);
+    const double d = (phi - jd * kSine.stepHi) - jd * kSine.stepLo;
+    const double d2 = d * d;
+    const double sd = d * (1 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040))));
+    const double cd = 1 + d2 * (-0.5 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320))));
+    const std::size_t i = static_cast<std::size_t>(j & (kTableSize - 1));
+    c = kSine.cos[i] * cd - kSine.sin[i] * sd;
+    s = kSine.sin[i] * cd + kSine.cos[i] * sd;
+}
 } // namespace
 
 Rates VectorSettings::rates(std::int64_t speedRange) const {
@@ -61,6 +132,7 @@ void Interpolation::startLine(const Rates& r, const std::array<int, 3>& axes, in
     }
     length_ = std::sqrt(sq);
     lineTangent_ = unitTangent(0);
+    precompute();
     t0_ = t;
     sBase_ = 0;
     plan_ = planFixed(r, r.startSpeed, 0, length_);
@@ -93,6 +165,7 @@ bool Interpolation::startArc(const Rates& r, const std::array<int, 3>& axes, con
     if (full) ex = ey = 0;
     sweep_ = ccw ? sweep : -sweep;
     length_ = radius_ * sweep;
+    precompute();
     // An end point on the circle (within a pulse) is reached exactly; one off it ends the arc on the
     // circle where the end point's direction from the centre meets it.
     delta_ = {ex, ey, 0};
@@ -182,8 +255,97 @@ std::array<std::int64_t, 2> Interpolation::circlePoint(double cosPhi, double sin
 
 std::array<std::int64_t, 3> Interpolation::positions(double t) const { return at(distanceAt(t)); }
 
-// The same values as positions(t), direction(k, t), speed(t) and axisSpeed(k, t), by the same
-// expressions, with the profile read once and an arc's angle turned into sine and cosine once.
+void Interpolation::precompute() {
+    const double am = static_cast<double>(std::llabs(delta_[static_cast<std::size_t>(major_)]));
+    majorPerLength_ = length_ > 0 ? am / length_ : 0;
+    for (std::size_t k = 0; k < 3; ++k) shareOfMajor_[k] = am > 0 ? static_cast<double>(delta_[k]) / am : 0;
+    anglePerLength_ = radius_ > 0 ? (sweep_ > 0 ? 1 : -1) / radius_ : 0;
+}
+
+// at(s) on a line. The reference's leading count floors X = (s / L) * am + eps; here
+// X' = s * (am / L) + eps. Both products are within 2u of s am / L (two roundings each), the
+// sums add one rounding each, so |X - X'| <= 6.1u (X' + 1): the margin 8u (X' + 1) covers it. The
+// others round n * dk / am; here n * (dk / am), again two roundings each: within 4.1u |Z'|.
+bool Interpolation::lineFast(double s, std::array<std::int64_t, 3>& out) const {
+    out = start_;
+    if (s >= length_ - kEps) {
+        for (int k = 0; k < count_; ++k) out[static_cast<std::size_t>(k)] += delta_[static_cast<std::size_t>(k)];
+        return true;
+    }
+    const std::int64_t dm = delta_[static_cast<std::size_t>(major_)];
+    const std::int64_t am = std::llabs(dm);
+    const double x = s * majorPerLength_ + kEps;
+    std::int64_t n = 0;
+    if (!floorSure(x, 8 * kU * (x + 1), n)) return false;
+    n = std::clamp<std::int64_t>(n, 0, am);
+    const double nd = static_cast<double>(n);
+    for (int k = 0; k < count_; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        std::int64_t off = dm < 0 ? -n : n;
+        if (k != major_) {
+            const double z = nd * shareOfMajor_[i];
+            if (!roundSure(z, 8 * kU * (std::fabs(z) + 1), off)) return false;
+        }
+        out[i] += off;
+    }
+    return true;
+}
+
+// sample() on an arc, but for the speed along the path. The angle phi' = phi0 + s * (sg / r) is
+// within 5u (|phi0| + |s / r|) <= 5u * 3 pi (5.3e-15) of the reference's phi0 + sg * s / r; the
+// table sine and cosine of phi' are within 1.2e-15 of the true ones, the library's within 2.3e-16:
+// each of c, sn is within 6.8e-15 of the reference's; kArcError allows three times that. A
+// coordinate r c then differs by at most r (kArcError + 2u) from the reference's, an axis speed by
+// v (kArcError + 2u); every decision (which axis rounds, the rounding itself, the other's sign, a
+// direction, a speed's whole pulses per second) is taken only when it is that far from its
+// boundary. The square root is the reference's own, of the same whole number.
+bool Interpolation::arcFast(double s, Sample& out) const {
+    constexpr double kArcError = 2e-14;
+    const double sg = sweep_ > 0 ? 1 : -1;
+    double c = 0, sn = 0;
+    tableSinCos(phi0_ + s * anglePerLength_, c, sn);
+    const double uc = -sg * sn, us = sg * c;
+    constexpr double kStill = 1e-12;  // the reference's threshold of a direction
+    if (std::fabs(std::fabs(uc) - kStill) <= kArcError || std::fabs(std::fabs(us) - kStill) <= kArcError) return false;
+    out.directions[0] = uc > kStill ? 1 : uc < -kStill ? -1 : 0;
+    out.directions[1] = us > kStill ? 1 : us < -kStill ? -1 : 0;
+    const double v = out.speed;
+    const double vMargin = v * (kArcError + 4 * kU);
+    out.axisSpeeds[0] = std::fabs(uc) * v;
+    out.axisSpeeds[1] = std::fabs(us) * v;
+    std::int64_t whole = 0;
+    for (std::size_t k = 0; k < 2; ++k)
+        if (out.axisSpeeds[k] > 1e9 || !roundSure(out.axisSpeeds[k], vMargin, whole)) return false;
+    out.positions = start_;
+    if (s >= length_ - kEps) {
+        out.positions[0] += delta_[0];
+        out.positions[1] += delta_[1];
+        return true;
+    }
+    const double x = radius_ * c, y = radius_ * sn;
+    const double margin = radius_ * (kArcError + 4 * kU);
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (std::fabs(ay - ax) <= 2 * margin) return false;
+    const double r2 = radius_ * radius_;
+    std::int64_t xq = 0, yq = 0;
+    if (ay > ax) {
+        if (!roundSure(x, margin, xq)) return false;
+        const double rest = std::sqrt(std::max(0.0, r2 - static_cast<double>(xq) * static_cast<double>(xq)));
+        yq = roundHalfAway(y < 0 ? -rest : rest);
+    } else {
+        if (!roundSure(y, margin, yq)) return false;
+        const double rest = std::sqrt(std::max(0.0, r2 - static_cast<double>(yq) * static_cast<double>(yq)));
+        xq = roundHalfAway(x < 0 ? -rest : rest);
+    }
+    out.positions[0] = start_[0] + cx_ + xq;
+    out.positions[1] = start_[1] + cy_ + yq;
+    return true;
+}
+
+// The same values as positions(t), direction(k, t), speed(t) and axisSpeed(k, t), with the profile
+// read once. Positions and directions are the reference's to the pulse; on an arc the axis speeds
+// round to the reference's whole pulses per second (the fast sine and cosine differ in the last
+// bits). Where the fast forms cannot be sure, the reference's expressions.
 Interpolation::Sample Interpolation::sample(double t) const {
     Sample out;
     const double tt = std::min(t, end_);
@@ -192,9 +354,10 @@ Interpolation::Sample Interpolation::sample(double t) const {
     out.speed = t >= end_ ? 0 : kin.v;
     std::array<double, 3> u{};
     if (!arc_) {
-        out.positions = at(s);
+        if (!lineFast(s, out.positions)) out.positions = at(s);
         u = lineTangent_;
     } else {
+        if (arcFast(s, out)) return out;
         const double sg = sweep_ > 0 ? 1 : -1;
         const double phi = phi0_ + sg * s / radius_;
         const double c = std::cos(phi), sn = std::sin(phi);
