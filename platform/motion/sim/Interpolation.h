@@ -151,12 +151,14 @@ private:
     double pieceEnd(double s) const;                  // where the next axis turns (lines: the end)
     std::array<int, 3> directionsAt(double s) const;  // each axis: +1, -1 or 0
     std::array<double, 3> unitTangent(double s) const;
-    // sample()'s fast forms: the same results as the reference expressions, found with
+    // sample() by the reference expressions, and its fast form: the same results, found with
     // multiplications by reciprocals made at plan time and, on arcs, a table sine and cosine;
-    // false where a result lies too near a rounding boundary to be sure (then the caller takes
-    // the reference expressions).
-    bool lineFast(double s, std::array<std::int64_t, 3>& out) const;
-    bool arcFast(double s, Sample& out) const;
+    // false where a result lies too near a rounding boundary to be sure. s and v come within ds
+    // and dv of the reference's distance and speed.
+    Sample exactSample(double t) const;
+    bool fastSample(double t, Sample& out) const;
+    bool lineFast(double s, double ds, double dv, Sample& out) const;
+    bool arcFast(double s, double ds, double dv, Sample& out) const;
     void precompute();  // the reciprocals of a new path
 
     bool active_ = false;
@@ -177,6 +179,8 @@ private:
     double majorPerLength_ = 0;
     std::array<double, 3> shareOfMajor_{};
     double anglePerLength_ = 0;
+    std::array<int, 3> lineDirections_{};
+    double dsPerTau_ = 0, dsBase_ = 0, dvPerTau_ = 0, dvBase_ = 0;  // fastSample's error bounds
     double t0_ = 0;      // ms
     double sBase_ = 0;   // distance covered before the current plan
     Plan plan_;
