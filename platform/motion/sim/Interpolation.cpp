@@ -404,12 +404,11 @@ bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
 // expressions.
 Interpolation::Sample Interpolation::sample(double t) const {
     Sample out;
-    if (fastSample(t, out)) return out;
-    return exactSample(t);
+    if (!fastSample(t, out)) exactSample(t, out);
+    return out;
 }
 
-Interpolation::Sample Interpolation::exactSample(double t) const {
-    Sample out;
+void Interpolation::exactSample(double t, Sample& out) const {
     const double tt = std::min(t, end_);
     const Kinematics kin = plan_.at((tt - t0_) / 1000);
     const double s = t >= end_ && coversLength_ ? length_ : std::min(sBase_ + kin.s, length_);
@@ -438,7 +437,6 @@ Interpolation::Sample Interpolation::exactSample(double t) const {
         out.directions[k] = u[k] > 1e-12 ? 1 : u[k] < -1e-12 ? -1 : 0;
         out.axisSpeeds[k] = std::fabs(u[k]) * out.speed;
     }
-    return out;
 }
 
 double Interpolation::speed(double t) const {

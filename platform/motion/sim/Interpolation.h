@@ -155,7 +155,7 @@ private:
     // multiplications by reciprocals made at plan time and, on arcs, a table sine and cosine;
     // false where a result lies too near a rounding boundary to be sure. s and v come within ds
     // and dv of the reference's distance and speed.
-    Sample exactSample(double t) const;
+    void exactSample(double t, Sample& out) const;
     bool fastSample(double t, Sample& out) const;
     bool lineFast(double s, double ds, double dv, Sample& out) const;
     bool arcFast(double s, double ds, double dv, Sample& out) const;
