@@ -67,7 +67,7 @@ constexpr int kTableBits = 6;
 constexpr int kTableSize = 1 << kTableBits;
 struct SineTable {
     std::array<double, kTableSize> cos{}, sin{};
-    double step = 0, stepHi = 0, stepLo = 0, perStep = 0;
+    double stepHi = 0, stepLo = 0, perStep = 0;
     SineTable() {
         const long double pi = 3.141592653589793238462643383279502884L;
         const long double stepL = 2 * pi / kTableSize;
@@ -75,7 +75,6 @@ struct SineTable {
             cos[static_cast<std::size_t>(j)] = static_cast<double>(std::cos(j * stepL));
             sin[static_cast<std::size_t>(j)] = static_cast<double>(std::sin(j * stepL));
         }
-        step = static_cast<double>(stepL);
         stepHi = static_cast<double>(static_cast<float>(stepL));  // 24 bits: j * stepHi exact
         stepLo = static_cast<double>(stepL - stepHi);
         perStep = static_cast<double>(1 / stepL);
@@ -298,6 +297,7 @@ bool Interpolation::fastSample(double t, Sample& out) const {
     const double tau = (t - t0_) * 0.001;
     if (!(tau > 0)) return false;
     const std::size_t n = plan_.size();
+    if (n == 0) return false;
     std::size_t i = 0;
     while (i + 1 < n && tau >= plan_.segment(i + 1).t0) ++i;
     const Segment& g = plan_.segment(i);
@@ -360,7 +360,7 @@ bool Interpolation::lineFast(double s, double ds, double dv, Sample& out) const 
 // sign, a direction, a speed's whole pulses per second) is taken only when it is that far from its
 // boundary. The square root is the reference's own, of the same whole number.
 bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
-    constexpr double kArcError = 2e-14;
+    constexpr double kArcError = 3 * (kSineError + 5.3e-15 + 2.3e-16);
     const double e = kArcError + 2 * ds / radius_;
     const double sg = sweep_ > 0 ? 1 : -1;
     double c = 0, sn = 0;
