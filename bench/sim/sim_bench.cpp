@@ -3,7 +3,8 @@
 //    of 10 pulses (over after a few reads) and during one of 2^31 - 1 pulses (running throughout):
 //    the cost must not grow with the move;
 //  - PathReadout: the same reads of the first axis of a line over two or three axes, an arc or a
-//    circle, running throughout: the cost must stay near that of a single-axis read;
+//    circle, running throughout: the cost must stay near that of a single-axis read; PathSample:
+//    the path's own evaluation of those reads, without the call around it;
 //  - HomeSearchEveryPulseIndex: a home search whose index step meets a Z pulse on every position
 //    at 2,000,000 pps, polled as the Basic Operation dialog does (end test every millisecond) or
 //    read every 50 ms; sim_s_per_s is the CPU time per simulated second. AutoHomeEveryPulseIndex:
@@ -12,6 +13,7 @@
 //    every axis moving): positions, speed, input word and error code of every axis; the counter
 //    core_share is the CPU time of one round over its 50 ms period.
 #include "platform/motion/Generic.h"
+#include "platform/motion/sim/Interpolation.h"
 #include "platform/motion/sim/SimulatedModules.h"
 #include "platform/ui/Clock.h"
 
@@ -108,6 +110,34 @@ void PathReadout(benchmark::State& state) {
     if (!(rig.run(f, Op::GET_DI_ALL, {3, 1}) & 1)) state.SkipWithError("the path ended during the benchmark");
 }
 BENCHMARK(PathReadout)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->ArgNames({"path", "op"});
+
+// The path's own evaluation, without the call around it: Interpolation::sample of the same paths
+// at a time moving on 1 ms per read.
+void PathSample(benchmark::State& state) {
+    motion::sim::VectorSettings v;
+    const int modes[] = {1, 8, 5, 6};
+    v.mode = modes[state.range(0)];
+    v.startSpeed = 100;
+    v.driveSpeed = 1000;
+    v.acceleration = 10000;
+    v.deceleration = 10000;
+    const motion::sim::Rates r = v.rates(2'000'000);
+    motion::sim::Interpolation ip;
+    switch (state.range(0)) {
+    case 0: ip.startLine(r, {0, 1, 2}, 2, {}, {2'000'000'000, 1'234'567'891, 0}, 0); break;
+    case 1: ip.startLine(r, {0, 1, 2}, 3, {}, {2'000'000'000, -1'234'567'891, 987'654'321}, 0); break;
+    case 2: ip.startArc(r, {0, 1, 2}, {}, 300'000'000, 400'000'000, 600'000'000, 0, true, false, 0); break;
+    default: ip.startArc(r, {0, 1, 2}, {}, -300'000'000, 400'000'000, 0, 0, false, true, 0); break;
+    }
+    double t = 0;
+    for (auto _ : state) {
+        const auto smp = ip.sample(++t);
+        benchmark::DoNotOptimize(smp);
+    }
+    const char* labels[] = {"line 2D", "line 3D", "arc", "circle"};
+    state.SetLabel(labels[state.range(0)]);
+}
+BENCHMARK(PathSample)->DenseRange(0, 3)->ArgName("path");
 
 // The index step starts on a Z pulse and has to leave it first; with a Z pulse on every position
 // it never does, and the search runs on at the home speed.

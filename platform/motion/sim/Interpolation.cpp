@@ -11,17 +11,89 @@ constexpr double kEps = 1e-6;
 constexpr double kExactInt = 4503599627370496.0;  // 2^52: from here on every double is whole
 
 // std::llround and std::floor for the path's coordinates, without a library call on every read:
-// below 2^52 the truncation and the fraction left are exact, so the results are the same.
+// below 2^52 the truncation and the fraction left are exact, so the results are the same. The
+// fraction decides by flags, not by a branch: it changes from read to read as a coordinate runs.
 std::int64_t roundHalfAway(double x) {
     if (!(std::fabs(x) < kExactInt)) return static_cast<std::int64_t>(std::llround(x));
     const auto i = static_cast<std::int64_t>(x);
     const double f = x - static_cast<double>(i);
-    return f >= 0.5 ? i + 1 : f <= -0.5 ? i - 1 : i;
+    return i + static_cast<std::int64_t>(f >= 0.5) - static_cast<std::int64_t>(f <= -0.5);
 }
 std::int64_t floorToInt(double x) {
     if (!(std::fabs(x) < kExactInt)) return static_cast<std::int64_t>(std::floor(x));
     const auto i = static_cast<std::int64_t>(x);
     return static_cast<double>(i) > x ? i - 1 : i;
+}
+
+// ---- fast forms --------------------------------------------------------------------------------
+// A read repeats the reference's expressions only where their result is in doubt. Each fast value
+// below differs from the reference's double by a bounded amount; when no rounding boundary (a whole
+// number for floor, a half for rounding) lies within that bound of it, both round to the same whole
+// number. u = 2^-53 is the unit roundoff: every operation's result is within u of exact (relatively).
+constexpr double kU = 1.0 / 9007199254740992.0;
+constexpr double kFastRange = 2251799813685248.0;  // 2^51: fractions still carry the margins below
+
+// x within `margin` of a double that floors to n: n when no whole number lies within the margin.
+bool floorSure(double x, double margin, std::int64_t& n) {
+    if (!(x >= 0 && x < kFastRange)) return false;
+    const auto i = static_cast<std::int64_t>(x);
+    const double f = x - static_cast<double>(i);
+    if (f <= margin || f >= 1 - margin) return false;
+    n = i;
+    return true;
+}
+
+// x within `margin` of a double that rounds (half away from zero) to n: n when no half lies within it.
+bool roundSure(double x, double margin, std::int64_t& n) {
+    const double a = std::fabs(x);
+    if (!(a < kFastRange)) return false;
+    const auto i = static_cast<std::int64_t>(a);
+    const double f = a - static_cast<double>(i);
+    if (std::fabs(f - 0.5) <= margin) return false;
+    // The half added rounds by less than the margin, so the truncation is i or i + 1 as f says.
+    const auto r = static_cast<std::int64_t>(a + 0.5);
+    n = x < 0 ? -r : r;
+    return true;
+}
+
+// Sine and cosine from a table of 64 points around the circle turned by the rest of the angle, a
+// rest of at most pi/64 in magnitude, by its Taylor series (sine to d^7, cosine to d^8: the terms
+// left out are below 5e-18). Error against the true values, for |phi| < 16: the table entries
+// are rounded once from long double (2.3e-16), the polynomials lose at most 3 roundings (3.4e-16),
+// the turn adds 3 more with the entries' and polynomials' errors carried (6e-16); the rest itself
+// is found to 1e-17 (Cody-Waite: the step's high part has 24 bits, so j * hi is exact). In all
+// below 1.2e-15.
+constexpr int kTableBits = 6;
+constexpr int kTableSize = 1 << kTableBits;
+struct SineTable {
+    std::array<double, kTableSize> cos{}, sin{};
+    double stepHi = 0, stepLo = 0, perStep = 0;
+    SineTable() {
+        const long double pi = 3.141592653589793238462643383279502884L;
+        const long double stepL = 2 * pi / kTableSize;
+        for (int j = 0; j < kTableSize; ++j) {
+            cos[static_cast<std::size_t>(j)] = static_cast<double>(std::cos(j * stepL));
+            sin[static_cast<std::size_t>(j)] = static_cast<double>(std::sin(j * stepL));
+        }
+        stepHi = static_cast<double>(static_cast<float>(stepL));  // 24 bits: j * stepHi exact
+        stepLo = static_cast<double>(stepL - stepHi);
+        perStep = static_cast<double>(1 / stepL);
+    }
+};
+const SineTable kSine;
+constexpr double kSineError = 1.2e-15;
+
+void tableSinCos(double phi, double& c, double& s) {
+    const double x = phi * kSine.perStep;
+    const auto j = static_cast<std::int64_t>(x < 0 ? x - 0.5 : x + 0.5);
+    const double jd = static_cast<double>(j);
+    const double d = (phi - jd * kSine.stepHi) - jd * kSine.stepLo;
+    const double d2 = d * d;
+    const double sd = d * (1 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040))));
+    const double cd = 1 + d2 * (-0.5 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320))));
+    const std::size_t i = static_cast<std::size_t>(j & (kTableSize - 1));
+    c = kSine.cos[i] * cd - kSine.sin[i] * sd;
+    s = kSine.sin[i] * cd + kSine.cos[i] * sd;
 }
 } // namespace
 
@@ -61,6 +133,7 @@ void Interpolation::startLine(const Rates& r, const std::array<int, 3>& axes, in
     }
     length_ = std::sqrt(sq);
     lineTangent_ = unitTangent(0);
+    precompute();
     t0_ = t;
     sBase_ = 0;
     plan_ = planFixed(r, r.startSpeed, 0, length_);
@@ -93,6 +166,7 @@ bool Interpolation::startArc(const Rates& r, const std::array<int, 3>& axes, con
     if (full) ex = ey = 0;
     sweep_ = ccw ? sweep : -sweep;
     length_ = radius_ * sweep;
+    precompute();
     // An end point on the circle (within a pulse) is reached exactly; one off it ends the arc on the
     // circle where the end point's direction from the centre meets it.
     delta_ = {ex, ey, 0};
@@ -114,6 +188,23 @@ void Interpolation::planned() {
     const double byLength = need <= 0 ? 0 : plan_.timeAt(need);
     end_ = t0_ + 1000 * std::min(byLength, plan_.duration());
     coversLength_ = plan_.timeAt(need) <= plan_.duration();
+    // Bounds of speed and acceleration over the plan for fastSample's error bounds (a segment
+    // that changes its speed for ever has none: then every read takes the reference expressions).
+    double vMax = 0, aMax = 0;
+    for (std::size_t i = 0; i < plan_.size(); ++i) {
+        const Segment& g = plan_.segment(i);
+        if (g.duration == kForever && (g.a0 != 0 || g.j != 0)) {
+            vMax = aMax = kForever;
+            break;
+        }
+        const double d = g.duration == kForever ? 0 : g.duration;
+        vMax = std::max(vMax, std::fabs(g.v0) + std::fabs(g.a0) * d + std::fabs(g.j) * d * d / 2);
+        aMax = std::max(aMax, std::fabs(g.a0) + std::fabs(g.j) * d);
+    }
+    dsPerTau_ = 28 * kU * vMax;
+    dsBase_ = 48 * kU * length_;
+    dvPerTau_ = 12 * kU * aMax;
+    dvBase_ = 8 * kU * vMax;
     ++serial_;
 }
 
@@ -182,10 +273,142 @@ std::array<std::int64_t, 2> Interpolation::circlePoint(double cosPhi, double sin
 
 std::array<std::int64_t, 3> Interpolation::positions(double t) const { return at(distanceAt(t)); }
 
-// The same values as positions(t), direction(k, t), speed(t) and axisSpeed(k, t), by the same
-// expressions, with the profile read once and an arc's angle turned into sine and cosine once.
+void Interpolation::precompute() {
+    const double am = static_cast<double>(std::llabs(delta_[static_cast<std::size_t>(major_)]));
+    majorPerLength_ = length_ > 0 ? am / length_ : 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        shareOfMajor_[k] = am > 0 ? static_cast<double>(delta_[k]) / am : 0;
+        const double u = lineTangent_[k];
+        lineDirections_[k] = u > 1e-12 ? 1 : u < -1e-12 ? -1 : 0;
+    }
+    anglePerLength_ = radius_ > 0 ? (sweep_ > 0 ? 1 : -1) / radius_ : 0;
+}
+
+// The reference reads the profile at tau = (t - t0) / 1000 s; here tau' = (t - t0) * 0.001, within
+// 3u tau of it, and a segment's time tl' = tau' - t0 of the segment within 5u tau of the
+// reference's tl (tl <= tau). Distance and speed are the same polynomials (the sixth as a factor):
+// they differ by their slopes (at most vMax and aMax of the plan) times 6u tau, plus at most 4
+// roundings of their terms' magnitudes (at most vMax tau), and the distance two more sums of
+// magnitudes up to the path's length L. Doubled: ds = u (28 vMax tau + 48 L), dv = u (12 aMax tau
+// + 8 vMax); planned() keeps the factors. A read close to the path's end, or within 8u tau of a
+// segment's start, takes the reference expressions.
+bool Interpolation::fastSample(double t, Sample& out) const {
+    if (!(t < end_)) return false;
+    const double tau = (t - t0_) * 0.001;
+    if (!(tau > 0)) return false;
+    const std::size_t n = plan_.size();
+    if (n == 0) return false;
+    std::size_t i = 0;
+    while (i + 1 < n && tau >= plan_.segment(i + 1).t0) ++i;
+    const Segment& g = plan_.segment(i);
+    const double edge = 8 * kU * tau;
+    if ((i > 0 && tau - g.t0 <= edge) || (i + 1 < n && plan_.segment(i + 1).t0 - tau <= edge)) return false;
+    double tl = tau - g.t0;
+    if (tl > g.duration) tl = g.duration;
+    const double sl = g.v0 * tl + g.a0 * tl * tl / 2 + g.j * tl * tl * tl * (1.0 / 6);
+    const double s = std::min(sBase_ + (g.s0 + sl), length_);
+    const double v = std::max(0.0, g.v0 + g.a0 * tl + g.j * tl * tl / 2);
+    const double ds = dsPerTau_ * tau + dsBase_;
+    if (!(s < length_ - kEps - ds - 8 * kU * length_)) return false;  // at the end: the end point
+    // At constant speed both give v0 itself (the other terms are zero).
+    const bool constant = g.a0 == 0 && g.j == 0;
+    const double dv = constant ? 0 : dvPerTau_ * tau + dvBase_;
+    std::int64_t whole = 0;
+    if (!(v < 1e9) || (!constant && !roundSure(v, dv, whole))) return false;  // GET_CV of the first axis
+    out.speed = v;
+    return arc_ ? arcFast(s, ds, dv, out) : lineFast(s, ds, dv, out);
+}
+
+// A line's positions. The reference's leading count floors X = (s / L) * am + eps; here
+// X' = s' * (am / L) + eps. Both products are within 2u of their exact values (two roundings each),
+// the sums add one rounding each, so |X - X'| <= 6.1u (X' + 1) + ds (am <= L): the margin
+// 8u (X' + 1) + ds covers it. The others round n * dk / am; here n * (dk / am), again two
+// roundings each: within 4.1u |Z'|. Each axis speed |u| v' is within |u| dv + 2u v of the reference's.
+bool Interpolation::lineFast(double s, double ds, double dv, Sample& out) const {
+    out.positions[2] = start_[2];
+    const std::int64_t dm = delta_[static_cast<std::size_t>(major_)];
+    const std::int64_t am = std::llabs(dm);
+    const double x = s * majorPerLength_ + kEps;
+    std::int64_t n = 0;
+    if (!floorSure(x, 8 * kU * (x + 1) + ds, n)) return false;
+    n = std::clamp<std::int64_t>(n, 0, am);
+    const double nd = static_cast<double>(n);
+    for (int k = 0; k < count_; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        std::int64_t off = dm < 0 ? -n : n;
+        if (k != major_) {
+            const double z = nd * shareOfMajor_[i];
+            if (!roundSure(z, 8 * kU * (std::fabs(z) + 1), off)) return false;
+        }
+        out.positions[i] = start_[i] + off;
+        out.directions[i] = lineDirections_[i];
+        out.axisSpeeds[i] = std::fabs(lineTangent_[i]) * out.speed;  // the reference's product
+    }
+    if (dv == 0) return true;  // the reference's speed: so are the axis speeds
+    std::int64_t whole = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count_); ++i)
+        if (!roundSure(out.axisSpeeds[i], std::fabs(lineTangent_[i]) * dv + 4 * kU * (out.speed + 1), whole)) return false;
+    return true;
+}
+
+// An arc's positions, directions and axis speeds. The angle phi' = phi0 + s' * (sg / r) is within
+// 5u (|phi0| + |s / r|) <= 5u * 3 pi (5.3e-15) plus ds / r of the reference's phi0 + sg * s / r;
+// the table sine and cosine of phi' are within 1.2e-15 of the true ones, the library's within
+// 2.3e-16: c and sn are within 6.8e-15 + ds / r of the reference's; kArcError allows three times
+// the first part. A coordinate r c then differs by at most r (e + 2u) from the reference's, an axis
+// speed by v (e + 2u) + dv; every decision (which axis rounds, the rounding itself, the other's
+// sign, a direction, a speed's whole pulses per second) is taken only when it is that far from its
+// boundary. The square root is the reference's own, of the same whole number.
+bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
+    constexpr double kArcError = 3 * (kSineError + 5.3e-15 + 2.3e-16);
+    const double e = kArcError + 2 * ds / radius_;
+    const double sg = sweep_ > 0 ? 1 : -1;
+    double c = 0, sn = 0;
+    tableSinCos(phi0_ + s * anglePerLength_, c, sn);
+    const double uc = -sg * sn, us = sg * c;
+    constexpr double kStill = 1e-12;  // the reference's threshold of a direction
+    if (std::fabs(std::fabs(uc) - kStill) <= e || std::fabs(std::fabs(us) - kStill) <= e) return false;
+    out.directions[0] = uc > kStill ? 1 : uc < -kStill ? -1 : 0;
+    out.directions[1] = us > kStill ? 1 : us < -kStill ? -1 : 0;
+    const double v = out.speed;
+    const double vMargin = v * (e + 4 * kU) + dv;
+    out.axisSpeeds[0] = std::fabs(uc) * v;
+    out.axisSpeeds[1] = std::fabs(us) * v;
+    std::int64_t whole = 0;
+    for (std::size_t k = 0; k < 2; ++k)
+        if (!roundSure(out.axisSpeeds[k], vMargin, whole)) return false;
+    const double x = radius_ * c, y = radius_ * sn;
+    const double margin = radius_ * (e + 4 * kU);
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (std::fabs(ay - ax) <= 2 * margin) return false;
+    const double r2 = radius_ * radius_;
+    std::int64_t xq = 0, yq = 0;
+    if (ay > ax) {
+        if (!roundSure(x, margin, xq)) return false;
+        const double rest = std::sqrt(std::max(0.0, r2 - static_cast<double>(xq) * static_cast<double>(xq)));
+        yq = roundHalfAway(y < 0 ? -rest : rest);
+    } else {
+        if (!roundSure(y, margin, yq)) return false;
+        const double rest = std::sqrt(std::max(0.0, r2 - static_cast<double>(yq) * static_cast<double>(yq)));
+        xq = roundHalfAway(x < 0 ? -rest : rest);
+    }
+    out.positions = start_;
+    out.positions[0] = start_[0] + cx_ + xq;
+    out.positions[1] = start_[1] + cy_ + yq;
+    return true;
+}
+
+// The same values as positions(t), direction(k, t), speed(t) and axisSpeed(k, t), with the profile
+// read once. Positions and directions are the reference's to the pulse, speeds to the whole pulse
+// per second (the fast forms differ in the last bits). Where they cannot be sure, the reference's
+// expressions.
 Interpolation::Sample Interpolation::sample(double t) const {
     Sample out;
+    if (!fastSample(t, out)) exactSample(t, out);
+    return out;
+}
+
+void Interpolation::exactSample(double t, Sample& out) const {
     const double tt = std::min(t, end_);
     const Kinematics kin = plan_.at((tt - t0_) / 1000);
     const double s = t >= end_ && coversLength_ ? length_ : std::min(sBase_ + kin.s, length_);
@@ -214,7 +437,6 @@ Interpolation::Sample Interpolation::sample(double t) const {
         out.directions[k] = u[k] > 1e-12 ? 1 : u[k] < -1e-12 ? -1 : 0;
         out.axisSpeeds[k] = std::fabs(u[k]) * out.speed;
     }
-    return out;
 }
 
 double Interpolation::speed(double t) const {

@@ -21,8 +21,8 @@ struct VectorSettings : SpeedSettings {
 
 class Interpolation {
 public:
-    // The path at one time before its end, as positions(), direction(), speed() and axisSpeed()
-    // give it, from one reading of the profile and of the path's angle.
+    // The path at one time, as positions(), direction(), speed() and axisSpeed() give it (on an
+    // arc the axis speeds to the whole pulse per second), from one reading of the profile.
     struct Sample {
         std::array<std::int64_t, 3> positions{};
         std::array<int, 3> directions{};
@@ -151,6 +151,15 @@ private:
     double pieceEnd(double s) const;                  // where the next axis turns (lines: the end)
     std::array<int, 3> directionsAt(double s) const;  // each axis: +1, -1 or 0
     std::array<double, 3> unitTangent(double s) const;
+    // sample() by the reference expressions, and its fast form: the same results, found with
+    // multiplications by reciprocals made at plan time and, on arcs, a table sine and cosine;
+    // false where a result lies too near a rounding boundary to be sure. s and v come within ds
+    // and dv of the reference's distance and speed.
+    void exactSample(double t, Sample& out) const;
+    bool fastSample(double t, Sample& out) const;
+    bool lineFast(double s, double ds, double dv, Sample& out) const;
+    bool arcFast(double s, double ds, double dv, Sample& out) const;
+    void precompute();  // the reciprocals of a new path
 
     bool active_ = false;
     bool arc_ = false;
@@ -165,6 +174,13 @@ private:
     // Arc: centre relative to the start, radius, start angle, signed sweep.
     std::int64_t cx_ = 0, cy_ = 0;
     double radius_ = 0, phi0_ = 0, sweep_ = 0;
+    // Plan-time factors of the fast forms: line, the leading axis's pulses per unit of distance and
+    // each axis's share of the leading one's travel; arc, the signed angle per unit of distance.
+    double majorPerLength_ = 0;
+    std::array<double, 3> shareOfMajor_{};
+    double anglePerLength_ = 0;
+    std::array<int, 3> lineDirections_{};
+    double dsPerTau_ = 0, dsBase_ = 0, dvPerTau_ = 0, dvBase_ = 0;  // fastSample's error bounds
     double t0_ = 0;      // ms
     double sBase_ = 0;   // distance covered before the current plan
     Plan plan_;
