@@ -4,6 +4,7 @@
 #include "platform/qt/InstrumentWidgets.h"
 #include "platform/qt/KeyShortcuts.h"
 #include "platform/qt/Pictures.h"
+#include "platform/qt/ReadoutLabel.h"
 #include "platform/qt/ReportList.h"
 #include "platform/qt/TextControls.h"
 #include "platform/qt/ToolTips.h"
@@ -207,6 +208,17 @@ void DialogWindow::build() {
         }
         if (c.kind() == ControlKind::GroupBox) widgets_[i]->lower();
     }
+    // What repaints many times a second goes on top where no other control overlaps it: Qt
+    // looks through the siblings above a repainted widget for those that cover it.
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ui::Control& c = *controls[i];
+        if (c.kind() != ControlKind::TravelBar && !c.hasStyle(ui::style::Readout)) continue;
+        const QRect r = widgets_[i]->geometry();
+        bool alone = true;
+        for (std::size_t j = 0; j < controls.size() && alone; ++j)
+            alone = j == i || !widgets_[j]->geometry().intersects(r);
+        if (alone) widgets_[i]->raise();
+    }
     // The places at the layout's size, and what each does when the window is not at it: a plain
     // picture that runs under push buttons (the main window's splash) ends above them, and may get
     // lower on a small screen.
@@ -308,6 +320,7 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
         return new PictureWidget(control.kind() == ControlKind::Icon,
                                  control.hasStyle(ui::style::CenterImage), content_);
     case ControlKind::Label: {
+        if (control.hasStyle(ui::style::Readout)) return new ReadoutLabel(content_);
         auto* l = new QLabel(content_);
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -409,6 +422,10 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
     case ControlChange::Lamp:
     case ControlChange::Dial: w->update(); return;  // drawn from the control's state
     case ControlChange::Text: {
+        if (auto* readout = qobject_cast<ReadoutLabel*>(w)) {  // no QString made
+            readout->showText(control.text());
+            break;
+        }
         const QString text = toQt(control.text());
         switch (kind) {
         case ControlKind::PushButton:
