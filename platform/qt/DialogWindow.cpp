@@ -419,6 +419,8 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
     const ControlKind kind = control.kind();
     switch (what) {
     case ControlChange::Travel:
+        if (kind == ControlKind::TravelBar) static_cast<TravelBarWidget*>(w)->travelChanged();
+        return;
     case ControlChange::Lamp:
     case ControlChange::Dial: w->update(); return;  // drawn from the control's state
     case ControlChange::Text: {

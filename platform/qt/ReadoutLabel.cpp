@@ -2,7 +2,11 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tarvo::qt {
 
@@ -14,9 +18,25 @@ ReadoutLabel::ReadoutLabel(QWidget* parent) : QWidget(parent) {
 
 void ReadoutLabel::showText(const std::string& text) {
     if (text == text_) return;
+    // A number drawn from glyphs keeps the place of the characters it shares at its start with
+    // the one shown: only the rest repaints (a moving axis changes its last digits).
+    qreal keep = 0;
+    bool glyphs = laidOut_;
+    std::size_t i = 0;
+    for (; glyphs && i < text.size() && i < text_.size() && text[i] == text_[i]; ++i) {
+        const std::size_t g = kGlyphChars.find(text[i]);
+        glyphs = g != std::string_view::npos;
+        if (glyphs) keep += advanceOf_[g];
+    }
+    for (std::size_t j = i; glyphs && j < text.size(); ++j) glyphs = kGlyphChars.find(text[j]) != std::string_view::npos;
     text_ = text;  // a short text stays in the string's own buffer
     laidOut_ = false;
-    update();
+    if (!glyphs || keep <= overhang_) {
+        update();
+        return;
+    }
+    const int from = static_cast<int>(std::floor(keep - overhang_));
+    update(QRect(from, 0, width() - from, height()));
 }
 
 void ReadoutLabel::changeEvent(QEvent* e) {
@@ -32,6 +52,7 @@ void ReadoutLabel::prepareFont() {
     fontReady_ = true;
     raw_ = QRawFont::fromFont(font());
     ascent_ = QFontMetricsF(font()).ascent();
+    overhang_ = 1;
     if (!raw_.isValid()) return;
     for (std::size_t i = 0; i < kGlyphChars.size(); ++i) {
         const QChar c = QLatin1Char(kGlyphChars[i]);
@@ -45,6 +66,7 @@ void ReadoutLabel::prepareFont() {
         raw_.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances);
         glyphOf_[i] = glyph;
         advanceOf_[i] = advance.x();
+        overhang_ = std::max(overhang_, 1 - raw_.boundingRect(glyph).left());
     }
 }
 
@@ -62,17 +84,21 @@ bool ReadoutLabel::layOut() {
         ++count_;
     }
     run_.setRawFont(raw_);
-    run_.setRawData(glyphs_.data(), positions_.data(), count_);
     laidOut_ = true;
     return true;
 }
 
-void ReadoutLabel::paintEvent(QPaintEvent*) {
+void ReadoutLabel::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(rect(), palette().brush(backgroundRole()));
     if (text_.empty()) return;
     p.setPen(palette().color(foregroundRole()));
     if (laidOut_ || layOut()) {
+        // Only the glyphs that reach into the part repainted.
+        const qreal from = e->rect().left() - overhang_;
+        int first = 0;
+        while (first + 1 < count_ && positions_[static_cast<std::size_t>(first + 1)].x() <= from) ++first;
+        run_.setRawData(glyphs_.data() + first, positions_.data() + first, count_ - first);
         p.drawGlyphRun(QPointF(0, 0), run_);
         return;
     }

@@ -36,6 +36,7 @@ private:
     bool fontReady_ = false;
     QRawFont raw_;
     qreal ascent_ = 0;
+    qreal overhang_ = 1;  // how far a glyph may reach left of its place, and a pixel
     std::array<quint32, kGlyphChars.size()> glyphOf_{};
     std::array<qreal, kGlyphChars.size()> advanceOf_{};
     std::array<quint32, kMaxGlyphs> glyphs_{};
