@@ -1,9 +1,9 @@
 // The Rack window's cost on a full rack: seven four-axis modules, every axis moving, in the
 // desktop program (Qt, the real clock). Side by side in one run, alternating: the CPU of the
 // program with the window closed, and with it open (refreshed at 30 frames a second); the extra
-// share of one core is the figure (goal: at most 3 %). Then the allocations of the window's
-// refresh once shown: headless, where the refresh is the framework's alone (goal: none), and on
-// the desktop, where Qt's widgets redraw too (told, not judged).
+// share of one core is the figure (goal: at most 3 %). The allocations of the window's refresh
+// once shown: headless, where the refresh is the framework's alone (goal: none), and on the
+// desktop, where Qt's widgets redraw too, from the same phases (told, not judged).
 //   rack_window_bench [SECONDS_PER_PHASE=3] [ROUNDS=3]
 //   rack_window_bench --frames N   only N refreshes on the desktop, forced one after the other:
 //                                  for callgrind, collecting `desktopFrames` alone
@@ -173,25 +173,29 @@ int main(int argc, char** argv) {
             s.program()->application().mainDialog()->endDialog(0);
             return;
         }
+        // The allocations of the desktop's refresh: those of the open phases over those of the
+        // closed ones, per frame at the window's own pace (Qt's redraw of what changed included).
         std::vector<double> closed, open;
+        long long closedAllocations = 0, openAllocations = 0;
         for (int r = 0; r < rounds; ++r) {
             rack.close();
             pump(0.3);
             double c0 = cpuSeconds();
+            long long a0 = allocations;
             pump(phase);
             closed.push_back((cpuSeconds() - c0) / phase * 100);
+            closedAllocations += allocations - a0;
             rack.open();
             pump(0.3);
             c0 = cpuSeconds();
+            a0 = allocations;
             pump(phase);
             open.push_back((cpuSeconds() - c0) / phase * 100);
+            openAllocations += allocations - a0;
         }
-        rack.open();
-        pump(0.5);
-        const long long a0 = allocations;
-        constexpr int kFrames = 30;
-        desktopFrames(app, rack, kFrames);
-        const long long desktopPerFrame = (allocations - a0) / kFrames;
+        const double frames = rounds * phase * 1000.0 / tarvo::instruments::RackDialog::kRefreshPeriodMs;
+        const long long desktopPerFrame =
+            std::max(0LL, static_cast<long long>(static_cast<double>(openAllocations - closedAllocations) / frames));
         std::sort(closed.begin(), closed.end());
         std::sort(open.begin(), open.end());
         const double mc = closed[closed.size() / 2], mo = open[open.size() / 2];

@@ -208,17 +208,9 @@ void DialogWindow::build() {
         }
         if (c.kind() == ControlKind::GroupBox) widgets_[i]->lower();
     }
-    // What repaints many times a second goes on top where no other control overlaps it: Qt
-    // looks through the siblings above a repainted widget for those that cover it.
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        const ui::Control& c = *controls[i];
-        if (c.kind() != ControlKind::TravelBar && !c.hasStyle(ui::style::Readout)) continue;
-        const QRect r = widgets_[i]->geometry();
-        bool alone = true;
-        for (std::size_t j = 0; j < controls.size() && alone; ++j)
-            alone = j == i || !widgets_[j]->geometry().intersects(r);
-        if (alone) widgets_[i]->raise();
-    }
+    raiseOftenRepainted(widgets_, [&](std::size_t i) {
+        return controls[i]->kind() == ControlKind::TravelBar || controls[i]->hasStyle(ui::style::Readout);
+    });
     // The places at the layout's size, and what each does when the window is not at it: a plain
     // picture that runs under push buttons (the main window's splash) ends above them, and may get
     // lower on a small screen.

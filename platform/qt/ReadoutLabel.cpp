@@ -92,7 +92,9 @@ void ReadoutLabel::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(rect(), palette().brush(backgroundRole()));
     if (text_.empty()) return;
-    p.setPen(palette().color(foregroundRole()));
+    const QColor ink = palette().color(foregroundRole());
+    if (pen_.color() != ink) pen_.setColor(ink);  // kept: a pen made from a colour allocates
+    p.setPen(pen_);
     if (laidOut_ || layOut()) {
         // Only the glyphs that reach into the part repainted.
         const qreal from = e->rect().left() - overhang_;
@@ -103,6 +105,17 @@ void ReadoutLabel::paintEvent(QPaintEvent* e) {
         return;
     }
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text_));
+}
+
+void raiseOftenRepainted(const std::vector<QWidget*>& siblings, const std::function<bool(std::size_t)>& often) {
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        if (!often(i)) continue;
+        const QRect r = siblings[i]->geometry();
+        bool alone = true;
+        for (std::size_t j = 0; j < siblings.size() && alone; ++j)
+            alone = j == i || !siblings[j]->geometry().intersects(r);
+        if (alone) siblings[i]->raise();
+    }
 }
 
 } // namespace tarvo::qt

@@ -5,11 +5,15 @@
 // font, so a new number costs no allocation and repaints only this widget; other texts are
 // drawn as a label draws them.
 #include <QGlyphRun>
+#include <QPen>
 #include <QRawFont>
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvo::qt {
 
@@ -43,6 +47,12 @@ private:
     std::array<QPointF, kMaxGlyphs> positions_{};
     int count_ = 0;
     QGlyphRun run_;
+    QPen pen_;
 };
+
+// Raises the widgets that repaint many times a second (`often`) above their siblings where no
+// other widget overlaps them, which changes nothing drawn: Qt looks through the siblings above a
+// repainted widget for those that cover it.
+void raiseOftenRepainted(const std::vector<QWidget*>& siblings, const std::function<bool(std::size_t)>& often);
 
 } // namespace tarvo::qt
