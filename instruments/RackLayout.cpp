@@ -130,6 +130,7 @@ ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes) {
             for (AxisField f : {AxisField::Lp, AxisField::Ep, AxisField::Speed, AxisField::State, AxisField::Servo}) {
                 c.push_back(label("", at(f).x, y + 1, at(f).w, 8));
                 c.back().id = axisId(slot, a, f);
+                if (f == AxisField::Lp || f == AxisField::Ep || f == AxisField::Speed) c.back().styles |= style::Readout;
             }
             for (AxisField f : kLampFields) c.push_back(cycleLamp(axisId(slot, a, f), lampCaption(f), at(f).x, y, at(f).w, 10));
             c.push_back(travelBar(axisId(slot, a, AxisField::Travel), at(AxisField::Travel).x, y, at(AxisField::Travel).w, 10));

@@ -5,6 +5,7 @@
 #include "platform/qt/KeyShortcuts.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/PlotWidget.h"
+#include "platform/qt/ReadoutLabel.h"
 #include "platform/qt/ReportList.h"
 #include "platform/qt/TextControls.h"
 #include "platform/qt/ToolTips.h"
@@ -208,6 +209,9 @@ void DialogWindow::build() {
         }
         if (c.kind() == ControlKind::GroupBox) widgets_[i]->lower();
     }
+    raiseOftenRepainted(widgets_, [&](std::size_t i) {
+        return controls[i]->kind() == ControlKind::TravelBar || controls[i]->hasStyle(ui::style::Readout);
+    });
     // The places at the layout's size, and what each does when the window is not at it: a plain
     // picture that runs under push buttons (the main window's splash) ends above them, and may get
     // lower on a small screen.
@@ -320,6 +324,7 @@ QWidget* DialogWindow::createWidget(ui::Control& control) {
         return new PictureWidget(control.kind() == ControlKind::Icon,
                                  control.hasStyle(ui::style::CenterImage), content_);
     case ControlKind::Label: {
+        if (control.hasStyle(ui::style::Readout)) return new ReadoutLabel(content_);
         auto* l = new QLabel(content_);
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -419,9 +424,15 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
     const ControlKind kind = control.kind();
     switch (what) {
     case ControlChange::Travel:
+        if (kind == ControlKind::TravelBar) static_cast<TravelBarWidget*>(w)->travelChanged();
+        return;
     case ControlChange::Lamp:
     case ControlChange::Dial: w->update(); return;  // drawn from the control's state
     case ControlChange::Text: {
+        if (auto* readout = qobject_cast<ReadoutLabel*>(w)) {  // no QString made
+            readout->showText(control.text());
+            break;
+        }
         const QString text = toQt(control.text());
         switch (kind) {
         case ControlKind::PushButton:

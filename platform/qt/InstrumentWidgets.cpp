@@ -30,6 +30,7 @@ QColor markColor(const std::string& name) {
 // ---- travel bar ------------------------------------------------------------------------------
 
 TravelBarWidget::TravelBarWidget(ui::Control& control, QWidget* parent) : QWidget(parent), control_(control) {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // it fills all of itself
     setMouseTracking(false);
     setToolTip("Drag a switch mark to move the switch; the mouse wheel zooms around the carriage.");
 }
@@ -47,15 +48,53 @@ std::int64_t TravelBarWidget::positionAt(double x) const {
     return v.lo + static_cast<std::int64_t>(std::llround(f * (static_cast<double>(v.hi) - static_cast<double>(v.lo))));
 }
 
-void TravelBarWidget::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QRectF track(kPad, height() * 0.3, width() - 2 * kPad, height() * 0.4);
+QRectF TravelBarWidget::track() const { return QRectF(kPad, height() * 0.3, width() - 2 * kPad, height() * 0.4); }
+
+TravelBarWidget::BaseKey TravelBarWidget::baseKey() const {
+    const ui::TravelView v = control_.travelView();
+    return {v.lo, v.hi, control_.zoom(), dragging_, dragging_ >= 0 ? dragX_ : 0.0, size(), devicePixelRatioF(),
+            palette().cacheKey(), static_cast<int>(palette().currentColorGroup())};
+}
+
+bool TravelBarWidget::marksAsDrawn() const {
+    const auto& marks = control_.marks();
+    if (marks.size() != drawnMarks_.size()) return false;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (marks[i].position != drawnMarks_[i].position || marks[i].present != drawnMarks_[i].present) return false;
+    return true;
+}
+
+QRect TravelBarWidget::carriageRect() const {
+    const QRectF t = track();
+    const double cx = xOf(control_.carriage());
+    if (cx < t.left() - 1 || cx > t.right() + 1) return {};
+    return QRectF(std::clamp(cx, t.left(), t.right()) - 3, t.top() - 2, 6, t.height() + 4).toAlignedRect();
+}
+
+void TravelBarWidget::travelChanged() {
+    const QRect now = carriageRect();
+    if (base_.isNull() || !(baseKey() == drawnKey_) || !marksAsDrawn()) {
+        update();  // the travel's picture changes: all of it
+    } else if (now != shownCarriage_) {
+        update(now.united(shownCarriage_));  // only the carriage moved
+    }
+    shownCarriage_ = now;
+}
+
+void TravelBarWidget::drawBase() {
+    drawnKey_ = baseKey();
+    const auto& marks = control_.marks();
+    drawnMarks_.assign(marks.begin(), marks.end());
+    const qreal dpr = devicePixelRatioF();
+    if (base_.size() != size() * dpr) base_ = QPixmap(size() * dpr);
+    base_.setDevicePixelRatio(dpr);
+    QPainter p(&base_);
+    const QRectF track = this->track();
     p.fillRect(rect(), palette().window());
     p.fillRect(track, palette().mid());
     p.fillRect(track.adjusted(1, 1, -1, -1), palette().base());
     const double left = track.left(), right = track.right();
     auto clipped = [&](double x) { return std::clamp(x, left, right); };
-    const auto& marks = control_.marks();
     for (int i = 0; i < static_cast<int>(marks.size()); ++i) {
         const ui::TravelMark& m = marks[static_cast<std::size_t>(i)];
         if (!m.present) continue;
@@ -78,12 +117,6 @@ void TravelBarWidget::paintEvent(QPaintEvent*) {
             p.drawLine(QPointF(x, 1), QPointF(x, height() - 1));
         }
     }
-    const double cx = xOf(control_.carriage());
-    if (cx >= left - 1 && cx <= right + 1) {
-        const QRectF carriage(clipped(cx) - 3, track.top() - 2, 6, track.height() + 4);
-        p.fillRect(carriage, palette().text());
-        p.fillRect(carriage.adjusted(1, 1, -1, -1), palette().highlight());
-    }
     if (control_.zoom() > 1) {
         p.setPen(palette().text().color());
         QFont f = font();
@@ -92,6 +125,22 @@ void TravelBarWidget::paintEvent(QPaintEvent*) {
         p.drawText(rect().adjusted(0, 0, -kPad, 0), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("x%1").arg(control_.zoom()));
     }
+}
+
+void TravelBarWidget::paintEvent(QPaintEvent*) {
+    // The travel, its marks and its zoom come from a picture kept until one of them changes;
+    // only the carriage is drawn each time.
+    if (base_.isNull() || !(baseKey() == drawnKey_) || !marksAsDrawn()) drawBase();
+    QPainter p(this);
+    p.drawPixmap(0, 0, base_);
+    const QRectF track = this->track();
+    const double cx = xOf(control_.carriage());
+    if (cx >= track.left() - 1 && cx <= track.right() + 1) {
+        const QRectF carriage(std::clamp(cx, track.left(), track.right()) - 3, track.top() - 2, 6, track.height() + 4);
+        p.fillRect(carriage, palette().text());
+        p.fillRect(carriage.adjusted(1, 1, -1, -1), palette().highlight());
+    }
+    shownCarriage_ = carriageRect();
 }
 
 void TravelBarWidget::mousePressEvent(QMouseEvent* e) {

@@ -6,7 +6,10 @@
 // Their input goes to the dialog as operator input; they draw only when told that state changed.
 #include "platform/ui/Control.h"
 
+#include <QPixmap>
 #include <QWidget>
+
+#include <vector>
 
 namespace tarvo::qt {
 
@@ -17,6 +20,9 @@ public:
     // The bar's position on the screen of a travel position, and back (the view's scale).
     double xOf(std::int64_t position) const;
     std::int64_t positionAt(double x) const;
+    // The control's travel changed: repaints all of the bar, or only where the carriage was and
+    // is when nothing else changed.
+    void travelChanged();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -26,9 +32,30 @@ protected:
     void wheelEvent(QWheelEvent*) override;
 
 private:
+    // What the kept picture of the bar shows, but for the marks.
+    struct BaseKey {
+        std::int64_t lo = 0, hi = 0;
+        int zoom = 0, dragging = -1;
+        double dragX = 0;
+        QSize size;
+        qreal dpr = 0;
+        qint64 palette = 0;
+        int colorGroup = 0;  // active, inactive, disabled
+        bool operator==(const BaseKey&) const = default;
+    };
+    QRectF track() const;
+    BaseKey baseKey() const;
+    bool marksAsDrawn() const;
+    QRect carriageRect() const;  // empty when the carriage is outside the view
+    void drawBase();
+
     ui::Control& control_;
     int dragging_ = -1;  // the mark being dragged
     double dragX_ = 0;
+    QPixmap base_;  // the bar without its carriage
+    BaseKey drawnKey_;
+    std::vector<ui::TravelMark> drawnMarks_;
+    QRect shownCarriage_;
 };
 
 class CycleLampWidget : public QWidget {

@@ -49,6 +49,7 @@ constexpr std::uint32_t ListNoLabelEdit = 1u << 15;
 constexpr std::uint32_t DefaultButton = 1u << 16;
 constexpr std::uint32_t CenterImage = 1u << 17;
 constexpr std::uint32_t Multiline = 1u << 18;   // edit of several lines, words wrapped, scrolls down
+constexpr std::uint32_t Readout = 1u << 19;     // label of one line that changes many times a second
 } // namespace style
 
 constexpr int kNoImage = -1;
