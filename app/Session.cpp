@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "backends/sim/SimulatorExtension.h"
 #include "platform/backplane/RackFile.h"
 #include "platform/motion/sim/RackMachines.h"
 
@@ -7,24 +8,66 @@ namespace tarvo::app {
 
 namespace {
 void doEventsOf(void* loop) { static_cast<ui::EventLoop*>(loop)->doEvents(); }
+
+std::int64_t nowOf(void* clock) { return static_cast<ui::Clock*>(clock)->nowMs(); }
+void pauseOf(void* clock, std::int32_t ms) { static_cast<ui::Clock*>(clock)->pause(ms); }
+
+// The slot library of a loaded backend.
+class BackendSlots final : public backplane::SlotBus {
+public:
+    explicit BackendSlots(const motion::backend::Table& t) : t_(t) {}
+    std::uint32_t GetSlotAddr(std::uint8_t slot) override { return t_.GetSlotAddr(slot); }
+    std::uint8_t IoReadByte(std::uint32_t address) override { return t_.IoReadByte(address); }
+
+private:
+    const motion::backend::Table& t_;
+};
+
+std::unique_ptr<motion::backend::BackendCalls> callsOf(const SessionOptions& o) {
+    return o.backend ? std::make_unique<motion::backend::BackendCalls>(o.backend->table()) : nullptr;
+}
 } // namespace
 
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
-    : loop_(clock, host), sim_(clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_) {
+    : loop_(clock, host), sim_(clock), backend_(options.backend), backendCalls_(callsOf(options)),
+      recorder_(backendCalls_ ? static_cast<motion::CallHandler*>(backendCalls_.get()) : &sim_, options.recordCalls),
+      libraries_(recorder_) {
     loop_.setApplicationName(kApplicationName);
     if (!options.folder.empty()) files_.setProgramFolder(options.folder);
     else if (options.folderSources) files_.useFolderSources(*options.folderSources);
+    backends::SimulatorControl* control = nullptr;
+    if (backend_) {
+        const tarvo_host h{TARVO_BACKEND_ABI_VERSION, clock.isVirtual() ? TARVO_HOST_VIRTUAL_CLOCK : 0u, &clock,
+                           &nowOf, &pauseOf};
+        backend_->open(h);
+        backendSlots_ = std::make_unique<BackendSlots>(backend_->table());
+        auto extension = reinterpret_cast<backends::SimulatorExtensionFn>(
+            backend_->extension(backends::kSimulatorExtension));
+        control = extension ? static_cast<backends::SimulatorControl*>(
+                                        extension(backends::simulatorBuildKey().c_str()))
+                                  : nullptr;
+        if (!control) return;  // a real rack: no rack file, no simulated machine
+        simulatorBackend_ = true;
+        simulated_ = &control->modules();
+    }
+    std::vector<backplane::AxisMachineEntry> machines;
     if (options.rack) {
-        backplane_ = std::make_unique<backplane::SimulatedBackplane>(*options.rack);
+        rack_ = *options.rack;
     } else {
         backplane::RackParse parse = backplane::loadRack(files_.programFolder());
         rackErrors_ = std::move(parse.errors);
-        backplane_ = std::make_unique<backplane::SimulatedBackplane>(parse.rack);
-        motion::sim::applyRackMachines(sim_, parse.machines);
+        rack_ = parse.rack;
+        machines = std::move(parse.machines);
     }
+    backplane_ = std::make_unique<backplane::SimulatedBackplane>(rack_);
+    if (control) control->setRack(rack_);
+    motion::sim::applyRackMachines(*simulated_, machines);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    program_.reset();
+    if (backend_) backend_->close();
+}
 
 std::string rackErrorMessage(const std::vector<std::string>& errors) {
     if (errors.empty()) return {};
@@ -46,7 +89,8 @@ void Session::start() {
     motion::Libraries libs = libraries_.libraries();
     libs.doEventsFn = &doEventsOf;
     libs.doEventsContext = &loop_;
-    program_ = std::make_unique<Program>(PlatformParts{loop_, libs, *backplane_, files_});
+    backplane::SlotBus& slots = backendSlots_ ? *backendSlots_ : static_cast<backplane::SlotBus&>(*backplane_);
+    program_ = std::make_unique<Program>(PlatformParts{loop_, libs, slots, files_});
     program_->application().run();
 }
 

@@ -220,6 +220,7 @@ void Driver::execute(const Line& l) {
         {"wait", &Driver::doWait},     {"print", &Driver::doPrint},   {"input", &Driver::doInput},
         {"wheel", &Driver::doWheel},   {"shot", &Driver::doShot},     {"fault", &Driver::doFault},
         {"close", &Driver::doClose},   {"palette", &Driver::doPalette}, {"key", &Driver::doKey},
+        {"backend", &Driver::doBackend},
     };
     const std::string& cmd = l.words[0].text;
     for (const auto& [name, command] : kCommands)
@@ -238,6 +239,9 @@ std::pair<int, int> Driver::slotAndAxis(const Line& l, const Word& slotWord, con
     const auto axis = parseNumber(axisWord.text);
     if (!axis || *axis < 0 || *axis > 3) fail(l, shownWord(axisWord.text) + " is not an axis 0 to 3");
     program(l);
+    if (!session_->simulator())
+        fail(l, shownWord(l.words[0].text) + " needs the simulator backend (the backend is " +
+                    session_->backend()->name() + ")");
     if (!session_->modules().readout(static_cast<int>(*slot), static_cast<int>(*axis)))
         fail(l, "slot " + slotWord.text + " has no motion module with axis " + axisWord.text);
     return {static_cast<int>(*slot), static_cast<int>(*axis)};

@@ -41,6 +41,9 @@ struct ScenarioOptions {
     std::function<bool(const std::string&)> palette;
     // Writes each scenario line into the transcript before it runs, after kEchoPrefix.
     bool echo = false;
+    // The backend to run on when the scenario has no `backend` line (a path, as given); empty:
+    // the simulator linked in.
+    std::string backend;
 };
 
 // Begins an echoed scenario line; no output line begins so.

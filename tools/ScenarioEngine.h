@@ -86,6 +86,8 @@ private:
     void doRack(const Line& l);
     void doFolder(const Line& l);
     void doStart(const Line& l);
+    // backend PATH: the backend the program runs on, loaded and checked at this line.
+    void doBackend(const Line& l);
     // The folder made for a run without a `folder` line; made once, when first needed.
     const std::string& temporaryFolder(const Line& l);
     void doClick(const Line& l);
@@ -143,6 +145,7 @@ private:
     std::optional<backplane::Rack> rack_;
     std::string folder_;
     std::string tempFolder_;
+    std::shared_ptr<motion::backend::Backend> backend_;
     std::unique_ptr<app::Session> session_;
     files::Faults faults_;
 };
