@@ -48,9 +48,10 @@ void Driver::doBackend(const Line& l) {
 void Driver::doStart(const Line& l) {
     beforeStart(l);
     expectWords(l, 1, 1);
-    if (!backend_ && !options_.backend.empty()) {
+    const std::string& named = options_.backend.empty() ? defaultBackend() : options_.backend;
+    if (!backend_ && !named.empty()) {
         try {
-            backend_ = motion::backend::Backend::load(options_.backend);
+            backend_ = motion::backend::Backend::load(named);
         } catch (const motion::backend::BackendError& e) {
             fail(l, e.what());
         }

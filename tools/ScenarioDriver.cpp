@@ -27,6 +27,15 @@ std::optional<Line> makeLine(int number, const std::string& raw) {
     return l;
 }
 
+namespace {
+std::string& defaultBackendPath() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+const std::string& defaultBackend() { return defaultBackendPath(); }
+
 std::optional<long long> parseNumber(const std::string& s) {
     long long v = 0;
     const char* b = s.data();
@@ -264,6 +273,8 @@ const std::string& Driver::programFileName(const Line& l, const Word& w) {
 
 using engine::Driver;
 using engine::Line;
+
+void setDefaultBackend(const std::string& path) { engine::defaultBackendPath() = path; }
 
 void runScenario(const std::string& text, std::ostream& out, const ScenarioOptions& options) {
     std::vector<Line> lines;

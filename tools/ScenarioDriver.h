@@ -49,6 +49,10 @@ struct ScenarioOptions {
 // Begins an echoed scenario line; no output line begins so.
 inline constexpr const char* kEchoPrefix = "> ";
 
+// The backend of every later run whose options and scenario name none (tests run whole suites on a
+// loaded backend so); empty: the simulator linked in.
+void setDefaultBackend(const std::string& path);
+
 // Runs the scenario text; the transcript goes to `out`. Throws ScenarioError.
 void runScenario(const std::string& text, std::ostream& out, const ScenarioOptions& options = {});
 // The same, giving the transcript as a text.

@@ -31,6 +31,9 @@ struct Line {
 // Throws ScenarioError for a line that cannot be split into words.
 std::optional<Line> makeLine(int number, const std::string& raw);
 
+// The backend set by setDefaultBackend.
+const std::string& defaultBackend();
+
 // A whole decimal number with an optional '+'.
 std::optional<long long> parseNumber(const std::string& s);
 
