@@ -74,6 +74,13 @@ TEST(BackendHeader, IsTheOneMadeFromTheOperationsTable) {
     EXPECT_EQ(slurp(TARVO_BACKEND_HEADER), backend::backendHeaderText());
 }
 
+TEST(BackendHeader, EveryOperationIsDocumented) {
+    const std::string doc = slurp(TARVO_BACKENDS_DOC);
+#define TARVO_DOCUMENTED(NAME, ...) EXPECT_NE(doc.find("| `" #NAME "` |"), std::string::npos) << #NAME;
+    TARVO_MOTION_OPS_EVERY(TARVO_DOCUMENTED)
+#undef TARVO_DOCUMENTED
+}
+
 TEST(BackendLoad, RefusesWhatIsNotAWholeBackendOfThisVersionNamingFileAndFault) {
     TempFiles t;
     const std::string libm = libmPath();
