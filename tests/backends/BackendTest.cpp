@@ -107,7 +107,9 @@ TEST(BackendLoad, RefusesWhatIsNotAWholeBackendOfThisVersionNamingFileAndFault) 
         const std::string m = messageOf(c.path);
         EXPECT_EQ(m.rfind("backend " + c.path + ": ", 0), 0u) << m;
         EXPECT_NE(m.find(c.why), std::string::npos) << m;
-        if (c.fake) EXPECT_EQ(peek.calls(), 0);
+        if (c.fake) {
+            EXPECT_EQ(peek.calls(), 0);
+        }
     }
 }
 

@@ -41,6 +41,7 @@ const char* tarvo_backend_open(const tarvo_host* h) {
     note("open");
 #ifdef TARVO_FAKE_REFUSE_OPEN
     (void)h;
+    (void)kept;
     return "no controller answers";
 #else
     kept = *h;
