@@ -98,6 +98,8 @@ TEST(BackendLoad, RefusesWhatIsNotAWholeBackendOfThisVersionNamingFileAndFault) 
         {libm, "is not a Tarvo backend (it has no tarvo_backend_abi_version)", false},
         {NOT_A_BACKEND, "is not a Tarvo backend (it has no tarvo_backend_abi_version)", false},
         {FAKE_V2, "implements backend interface version 2, this program needs version 1", true},
+        {FAKE_VERSION_FUNCTION, "has tarvo_backend_abi_version as a function; the backend interface has it as a "
+                                "variable (const uint32_t)", true},
         {FAKE_LACKING, "lacks 1 function of the backend interface: tarvo_mcx4H_STOP_WAIT", true},
         {"", "no file named", false},
     };

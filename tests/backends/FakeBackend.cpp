@@ -1,8 +1,14 @@
 // A backend for the tests: each call counts itself and keeps its text; it answers with the
 // operation's number. Built in variants: another interface version, one function missing, an
-// open that refuses.
+// open that refuses, the version as a function.
 #include "backends/Kinds.h"
+#ifdef TARVO_FAKE_ABI_AS_FUNCTION
+#define tarvo_backend_abi_version tarvo_backend_abi_version_declared  // the header's is a variable
 #include "platform/motion/backend/tarvo_backend.h"
+#undef tarvo_backend_abi_version
+#else
+#include "platform/motion/backend/tarvo_backend.h"
+#endif
 
 #include <cstring>
 #include <string>
@@ -18,9 +24,14 @@ TARVO_BACKEND_EXPORT int tarvo_fake_calls = 0;  // every function of the interfa
 TARVO_BACKEND_EXPORT char tarvo_fake_last[160] = "";
 TARVO_BACKEND_EXPORT std::int64_t tarvo_fake_time = -1;  // the host's time at the last call
 
-const std::uint32_t tarvo_backend_abi_version = TARVO_FAKE_ABI;
-
 }
+
+#ifdef TARVO_FAKE_ABI_AS_FUNCTION
+// The version as a function, not the interface's variable.
+extern "C" TARVO_BACKEND_EXPORT std::uint32_t tarvo_backend_abi_version() { return 1; }
+#else
+extern "C" const std::uint32_t tarvo_backend_abi_version = TARVO_FAKE_ABI;
+#endif
 
 namespace {
 const tarvo_host* host = nullptr;

@@ -1,6 +1,6 @@
 # tarvo refuses a backend it cannot use before it looks for a display: exit status 1, and the
 # message names the file and what is wrong.
-#   cmake -DPROGRAM=... -DWORK=... -DLIBM=... -DNOT_A_BACKEND=... -DFAKE_V2=... -DFAKE_LACKING=...
+#   cmake -DPROGRAM=... -DWORK=... -DNOT_A_BACKEND=... -DFAKE_V2=... -DFAKE_VERSION_FUNCTION=... -DFAKE_LACKING=...
 #         -DFAKE_REFUSING=... -P refused_by_tarvo.cmake
 cmake_policy(SET CMP0007 NEW)
 file(MAKE_DIRECTORY ${WORK})
@@ -11,6 +11,7 @@ set(rows
   "${WORK}/empty.so|is an empty file, not a shared object"
   "${WORK}/notes.so|is not a shared object that can be loaded"
   "${NOT_A_BACKEND}|is not a Tarvo backend"
+  "${FAKE_VERSION_FUNCTION}|has tarvo_backend_abi_version as a function"
   "${FAKE_V2}|implements backend interface version 2, this program needs version 1"
   "${FAKE_LACKING}|lacks 1 function of the backend interface: tarvo_mcx4H_STOP_WAIT")
 foreach(row IN LISTS rows)

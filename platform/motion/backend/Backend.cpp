@@ -1,6 +1,8 @@
 #include "platform/motion/backend/Backend.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +74,13 @@ std::shared_ptr<Backend> Backend::load(const std::string& path) {
     b->handle_ = handle;
     const auto* abi = static_cast<const std::uint32_t*>(dlsym(handle, "tarvo_backend_abi_version"));
     if (!abi) refuse(path, "is not a Tarvo backend (it has no tarvo_backend_abi_version)");
+    // The version is a variable: a function of that name would be read as its first code bytes.
+    Dl_info info{};
+    void* entry = nullptr;
+    if (dladdr1(abi, &info, &entry, RTLD_DL_SYMENT) && entry &&
+        (static_cast<const ElfW(Sym)*>(entry)->st_info & 0xf) == STT_FUNC)  // the symbol's type
+        refuse(path, "has tarvo_backend_abi_version as a function; the backend interface has it as a variable "
+                     "(const uint32_t)");
     if (*abi != TARVO_BACKEND_ABI_VERSION)
         refuse(path, "implements backend interface version " + std::to_string(*abi) + ", this program needs version " +
                          std::to_string(TARVO_BACKEND_ABI_VERSION));
