@@ -43,9 +43,8 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
         backendSlots_ = std::make_unique<BackendSlots>(backend_->table());
         auto extension = reinterpret_cast<backends::SimulatorExtensionFn>(
             backend_->extension(backends::kSimulatorExtension));
-        control = extension ? static_cast<backends::SimulatorControl*>(
-                                        extension(backends::simulatorBuildKey().c_str()))
-                                  : nullptr;
+        if (extension)
+            control = static_cast<backends::SimulatorControl*>(extension(backends::simulatorBuildKey().c_str()));
         if (!control) return;  // a real rack: no rack file, no simulated machine
         simulatorBackend_ = true;
         simulated_ = &control->modules();
@@ -59,8 +58,8 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
         rack_ = parse.rack;
         machines = std::move(parse.machines);
     }
-    backplane_ = std::make_unique<backplane::SimulatedBackplane>(rack_);
-    if (control) control->setRack(rack_);
+    if (control) control->setRack(rack_);  // the slots are read through the backend
+    else backplane_ = std::make_unique<backplane::SimulatedBackplane>(rack_);
     motion::sim::applyRackMachines(*simulated_, machines);
 }
 
