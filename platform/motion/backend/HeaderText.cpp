@@ -127,7 +127,7 @@ typedef struct tarvo_host {
 
 /* The interface version the backend implements (a variable: read without calling anything). */
 extern TARVO_BACKEND_EXPORT const uint32_t tarvo_backend_abi_version;
-/* A short name and a version, shown by the program. */
+/* A short name and a version, for the program's messages and the trace file. */
 TARVO_BACKEND_EXPORT const char *tarvo_backend_name(void);
 TARVO_BACKEND_EXPORT const char *tarvo_backend_version(void);
 /* Opens the backend: NULL when it is ready, else why not (the program does not start). */
