@@ -32,7 +32,7 @@ struct SessionOptions {
     // The backend behind the library and slot calls, loaded (motion::backend::Backend::load) and
     // opened here; none: the simulator linked in. On the simulator backend the rack and its
     // machines are set as for the linked-in one; on another they are the real ones.
-    std::shared_ptr<motion::backend::Backend> backend;
+    std::shared_ptr<motion::backend::Backend> backend = nullptr;
 };
 
 // The text of the message box for problems with the rack file: the first problems, one a line,
