@@ -137,8 +137,8 @@ std::string helpText() {
     std::string s = "Usage: tarvo [OPTION]\n";
     wrap(s,
          "Configures and tests the MCX-2, MCX-4, MCX-4A, MCX-4F and MCX-4H pulse-train motion control "
-         "modules in slots 1 to 7 of a controller's backplane; this build runs them on a simulated "
-         "rack. It needs a display (without one: xvfb-run -a tarvo). Its documentation is in " +
+         "modules in slots 1 to 7 of a controller's backplane, through a backend library: by default "
+         "the simulated rack installed with it, or the one --backend names (docs/backends.md). It needs a display (without one: xvfb-run -a tarvo). Its documentation is in " +
              std::string(documentationFolder()) + " (README.md, docs/).",
          0, 0);
     s += "\nWorking dialogs (" + std::string(kWorkingDialogsNote) + "):\n";
@@ -146,29 +146,41 @@ std::string helpText() {
     s += "\nKeys:\n";
     list(s, keys());
     s += "\nOptions:\n";
-    list(s, std::array{Fact{"-h, --help", "show this help and exit"},
+    list(s, std::array{Fact{"    --backend=PATH", "run on the backend library PATH instead of the simulator"},
+                       Fact{"-h, --help", "show this help and exit"},
                        Fact{"    --version", "show the version and exit"}});
     return s;
 }
 
 CommandLine readCommandLine(int argc, const char* const* argv) {
     bool help = false, showVersion = false;
+    std::string backend;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--backend" || arg.starts_with("--backend=")) {
+            const bool joined = arg.size() > 9;
+            if (!joined && (i + 1 >= argc || !argv[i + 1]))
+                return {Request::Refused, "tarvo: option '--backend' needs a PATH\nTry 'tarvo --help' for more "
+                                          "information.\n", {}};
+            backend = joined ? std::string(arg.substr(10)) : std::string(argv[++i]);
+            if (backend.empty())
+                return {Request::Refused, "tarvo: option '--backend' needs a PATH\nTry 'tarvo --help' for more "
+                                          "information.\n", {}};
+        } else if (arg == "--help" || arg == "-h") {
             help = true;
         } else if (arg == "--version") {
             showVersion = true;
         } else {
             const bool option = arg.size() > 1 && arg[0] == '-';
-            return {Request::Refused, std::string("tarvo: ") +
-                                          (option ? "unknown option '" : "takes no arguments: '") +
-                                          shown(arg) + "'\nTry 'tarvo --help' for more information.\n"};
+            return {Request::Refused,
+                    std::string("tarvo: ") + (option ? "unknown option '" : "takes no arguments: '") + shown(arg) +
+                        "'\nTry 'tarvo --help' for more information.\n",
+                    {}};
         }
     }
-    if (help) return {Request::Help, {}};
-    if (showVersion) return {Request::Version, {}};
-    return {};
+    if (help) return {Request::Help, {}, {}};
+    if (showVersion) return {Request::Version, {}, {}};
+    return {Request::Run, {}, backend};
 }
 
 } // namespace tarvo::app::about

@@ -42,11 +42,12 @@ std::string versionText(std::string_view program);
 // `tarvo --help`.
 std::string helpText();
 
-// What tarvo's command line asks for. It takes no arguments beyond these two options.
+// What tarvo's command line asks for. It takes no arguments beyond these options.
 enum class Request { Run, Help, Version, Refused };
 struct CommandLine {
     Request request = Request::Run;
     std::string message;  // for Refused: what is wrong, and where to look
+    std::string backend;  // --backend PATH (or --backend=PATH); empty: the simulator
 };
 CommandLine readCommandLine(int argc, const char* const* argv);
 

@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "backends/sim/SimulatorExtension.h"
 #include "platform/backplane/RackFile.h"
 #include "platform/motion/sim/RackMachines.h"
 
@@ -7,27 +8,73 @@ namespace tarvo::app {
 
 namespace {
 void doEventsOf(void* loop) { static_cast<ui::EventLoop*>(loop)->doEvents(); }
+
+std::int64_t nowOf(void* clock) { return static_cast<ui::Clock*>(clock)->nowMs(); }
+void pauseOf(void* clock, std::int32_t ms) { static_cast<ui::Clock*>(clock)->pause(ms); }
+
+// The slot library of a loaded backend.
+class BackendSlots final : public backplane::SlotBus {
+public:
+    explicit BackendSlots(const motion::backend::Table& t) : t_(t) {}
+    std::uint32_t GetSlotAddr(std::uint8_t slot) override { return t_.GetSlotAddr(slot); }
+    std::uint8_t IoReadByte(std::uint32_t address) override { return t_.IoReadByte(address); }
+
+private:
+    const motion::backend::Table& t_;
+};
+
+std::unique_ptr<motion::backend::BackendCalls> callsOf(const SessionOptions& o) {
+    return o.backend ? std::make_unique<motion::backend::BackendCalls>(o.backend->table()) : nullptr;
+}
 } // namespace
 
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
-    : loop_(clock, host), sim_(clock), samples_(sim_, clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_),
-      programMade_(std::move(options.programMade)) {
+    : loop_(clock, host), sim_(clock), backend_(options.backend), backendCalls_(callsOf(options)),
+      recorder_(backendCalls_ ? static_cast<motion::CallHandler*>(backendCalls_.get()) : &sim_, options.recordCalls),
+      libraries_(recorder_), programMade_(std::move(options.programMade)) {
     loop_.setApplicationName(kApplicationName);
     rackWindowAtStart_ = options.rackWindowAtStart;
     if (!options.folder.empty()) files_.setProgramFolder(options.folder);
     else if (options.folderSources) files_.useFolderSources(*options.folderSources);
+    backends::SimulatorControl* control = nullptr;
+    if (backend_) {
+        const tarvo_host h{TARVO_BACKEND_ABI_VERSION, clock.isVirtual() ? TARVO_HOST_VIRTUAL_CLOCK : 0u, &clock,
+                           &nowOf, &pauseOf};
+        backend_->open(h);
+        backendSlots_ = std::make_unique<BackendSlots>(backend_->table());
+        auto extension = reinterpret_cast<backends::SimulatorExtensionFn>(
+            backend_->extension(backends::kSimulatorExtension));
+        if (extension)
+            control = static_cast<backends::SimulatorControl*>(extension(backends::simulatorBuildKey().c_str()));
+        if (!control) return;  // a real rack: no rack file, no simulated machine
+        simulatorBackend_ = true;
+        simulated_ = &control->modules();
+    }
+    std::vector<backplane::AxisMachineEntry> machines;
     if (options.rack) {
-        backplane_ = std::make_unique<backplane::SimulatedBackplane>(*options.rack);
+        rack_ = *options.rack;
     } else {
         backplane::RackParse parse = backplane::loadRack(files_.programFolder());
         rackErrors_ = std::move(parse.errors);
         rackFromFile_ = parse.fromFile;
-        backplane_ = std::make_unique<backplane::SimulatedBackplane>(parse.rack);
-        motion::sim::applyRackMachines(sim_, parse.machines);
+        rack_ = parse.rack;
+        machines = std::move(parse.machines);
     }
+    if (control) control->setRack(rack_);  // the slots are read through the backend
+    else backplane_ = std::make_unique<backplane::SimulatedBackplane>(rack_);
+    motion::sim::applyRackMachines(*simulated_, machines);
+    // What the windows beyond the Parts read of the simulator: only where the calls reach it.
+    inspection_ = std::make_unique<motion::sim::SimulatedInspection>(*simulated_);
+    samples_ = std::make_unique<motion::sim::SimulatedSampleSource>(*simulated_, clock);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    program_.reset();
+    // They watch the simulator's modules, which close with the backend.
+    samples_.reset();
+    inspection_.reset();
+    if (backend_) backend_->close();
+}
 
 std::string rackErrorMessage(const std::vector<std::string>& errors) {
     if (errors.empty()) return {};
@@ -49,16 +96,19 @@ void Session::start() {
     motion::Libraries libs = libraries_.libraries();
     libs.doEventsFn = &doEventsOf;
     libs.doEventsContext = &loop_;
+    backplane::SlotBus& slots = backendSlots_ ? *backendSlots_ : static_cast<backplane::SlotBus&>(*backplane_);
     instruments::ScopeSources scope;
-    scope.samples = &samples_;
-    scope.axisSettings = [this](int card, int axis) -> std::optional<motion::sim::AxisSettings> {
-        const motion::sim::SimModule* m = sim_.module(card);
-        if (!m || !m->registered || axis < 0 || axis >= motion::sim::SimulatedModules::axisCount(m->family))
-            return std::nullopt;
-        return m->axes[static_cast<std::size_t>(axis)].settings();
-    };
-    program_ = std::make_unique<Program>(PlatformParts{loop_, libs, *backplane_, files_, &inspection_, rackWindowAtStart_,
-                                                       std::move(scope)});
+    if (samples_) {
+        scope.samples = samples_.get();
+        scope.axisSettings = [this](int card, int axis) -> std::optional<motion::sim::AxisSettings> {
+            const motion::sim::SimModule* m = simulated_->module(card);
+            if (!m || !m->registered || axis < 0 || axis >= motion::sim::SimulatedModules::axisCount(m->family))
+                return std::nullopt;
+            return m->axes[static_cast<std::size_t>(axis)].settings();
+        };
+    }
+    program_ = std::make_unique<Program>(
+        PlatformParts{loop_, libs, slots, files_, inspection_.get(), rackWindowAtStart_, std::move(scope)});
     if (programMade_) programMade_(*program_);
     program_->application().run();
 }

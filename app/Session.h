@@ -1,6 +1,7 @@
 #pragma once
-// One run of the program on the simulated rack: the platform parts (event loop, simulated modules
-// behind the call recorder, simulated backplane, files) and the program-lifetime objects.
+// One run of the program: the platform parts (event loop, the call recorder in front of the
+// backend — the simulated modules and backplane linked in, or a backend loaded from a shared
+// object — files) and the program-lifetime objects.
 #include "app/Application.h"
 #include "platform/backplane/Rack.h"
 #include "platform/backplane/SimulatedBackplane.h"
@@ -8,6 +9,7 @@
 #include "platform/motion/CallRecorder.h"
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/Inspection.h"
+#include "platform/motion/backend/Backend.h"
 #include "platform/motion/sim/SimulatedModules.h"
 #include "platform/motion/sim/SimulatedSampleSource.h"
 #include "platform/ui/EventLoop.h"
@@ -35,6 +37,10 @@ struct SessionOptions {
     // Runs once the program-lifetime objects exist, before the main window opens (the desktop
     // gives keys their actions there).
     std::function<void(Program&)> programMade;
+    // The backend behind the library and slot calls, loaded (motion::backend::Backend::load) and
+    // opened here; none: the simulator linked in. On the simulator backend the rack and its
+    // machines are set as for the linked-in one; on another they are the real ones.
+    std::shared_ptr<motion::backend::Backend> backend = nullptr;
 };
 
 // The text of the message box for problems with the rack file: the first problems, one a line,
@@ -44,18 +50,27 @@ inline constexpr std::size_t kRackErrorsShown = 10;
 
 class Session {
 public:
+    // Throws motion::backend::BackendError when the backend refuses to open.
     Session(ui::Clock& clock, ui::Host& host, SessionOptions options = {});
     ~Session();
 
     ui::EventLoop& loop() { return loop_; }
     files::FileSystem& files() { return files_; }
     motion::CallRecorder& recorder() { return recorder_; }
-    const motion::sim::SimulatedModules& modules() const { return sim_; }
-    // The simulated modules as the machine around them: inputs forced, hand wheel turned.
-    motion::sim::SimulatedModules& modules() { return sim_; }
-    // The simulated rack as the Rack window reads it.
-    motion::sim::SimulatedInspection& inspection() { return inspection_; }
-    const backplane::Rack& rack() const { return backplane_->rack(); }
+    const motion::sim::SimulatedModules& modules() const { return *simulated_; }
+    // The simulated modules as the machine around them: inputs forced, hand wheel turned. On a
+    // backend other than the simulator these are modules that no call reaches: ask simulator().
+    motion::sim::SimulatedModules& modules() { return *simulated_; }
+    // The simulated modules that the calls reach (linked in, or the simulator backend's); nullptr
+    // when the backend is not the simulator.
+    motion::sim::SimulatedModules* simulator() { return onSimulator() ? simulated_ : nullptr; }
+    bool onSimulator() const { return !backend_ || simulatorBackend_; }
+    // The loaded backend; nullptr for the simulator linked in.
+    const motion::backend::Backend* backend() const { return backend_.get(); }
+    // The simulated rack (empty on a backend other than the simulator).
+    const backplane::Rack& rack() const { return rack_; }
+    // The simulated rack as the Rack window reads it; nullptr when the backend is not the simulator.
+    motion::sim::SimulatedInspection* inspection() { return inspection_.get(); }
     // Whether the rack came from rack.txt in the program folder (also one with errors).
     bool rackFromFile() const { return rackFromFile_; }
     // Problems with the rack file (the default rack is used then).
@@ -74,11 +89,18 @@ private:
     files::FileSystem files_;
     std::vector<std::string> rackErrors_;
     bool rackFromFile_ = false;
+    backplane::Rack rack_;
     std::unique_ptr<backplane::SimulatedBackplane> backplane_;
     motion::sim::SimulatedModules sim_;
-    motion::sim::SimulatedInspection inspection_{sim_};
+    motion::sim::SimulatedModules* simulated_ = &sim_;
+    std::shared_ptr<motion::backend::Backend> backend_;
+    std::unique_ptr<motion::backend::BackendCalls> backendCalls_;
+    std::unique_ptr<backplane::SlotBus> backendSlots_;
+    bool simulatorBackend_ = false;
+    // Made once the simulator the calls reach is known (none on another backend).
+    std::unique_ptr<motion::sim::SimulatedInspection> inspection_;
     bool rackWindowAtStart_ = false;
-    motion::sim::SimulatedSampleSource samples_;  // the Motion scope's, watching nothing until shown
+    std::unique_ptr<motion::sim::SimulatedSampleSource> samples_;  // the Motion scope's, watching nothing until shown
     motion::CallRecorder recorder_;
     motion::GenericLibraries libraries_;
     std::unique_ptr<Program> program_;

@@ -1,5 +1,6 @@
-// The desktop program: the dialogs of the program on the Qt front end, over the simulated rack.
-// Its command line is --help and --version only, answered before it looks for a display.
+// The desktop program: the dialogs of the program on the Qt front end, over a backend: the
+// simulator installed beside it, or the one --backend names. --help and --version are answered,
+// and the backend loaded and checked, before it looks for a display.
 #include "app/About.h"
 #include "app/DesktopRecording.h"
 #include "app/Session.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <memory>
 
@@ -39,6 +41,23 @@ int main(int argc, char** argv) {
     case about::Request::Refused: std::cerr << line.message; return 2;
     case about::Request::Run: break;
     }
+    namespace backend = tarvo::motion::backend;
+    std::string backendPath = line.backend;
+    if (backendPath.empty()) {
+        backendPath = backend::installedBackend(backend::kSimulatorFile);
+        if (backendPath.empty()) {
+            std::cerr << "tarvo: the simulator backend " << backend::kSimulatorFile
+                      << " is not installed beside the program; name a backend with --backend PATH\n";
+            return 1;
+        }
+    }
+    tarvo::app::SessionOptions options;
+    try {
+        options.backend = backend::Backend::load(backendPath);
+    } catch (const backend::BackendError& e) {
+        std::cerr << "tarvo: " << e.what() << '\n';
+        return 1;
+    }
     if (!hasDisplay()) {
         std::cerr << "tarvo: no display (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                      "Run it on a desktop, or without one under a virtual X server:\n"
@@ -54,12 +73,18 @@ int main(int argc, char** argv) {
     tarvo::ui::RealClock clock;
     tarvo::qt::QtHost host;
     host.rememberPlaces(tarvo::qt::WindowPlaces::defaultFolder());  // the windows where they were
-    tarvo::app::SessionOptions options;
     options.recordCalls = false;  // nothing reads them here
     options.rackWindowAtStart = tarvo::qt::rackWindowWasOpen();
     std::unique_ptr<tarvo::app::DesktopRecording> recording;
     options.programMade = [&recording](tarvo::app::Program& program) { recording->install(program); };
-    tarvo::app::Session session(clock, host, options);
+    std::optional<tarvo::app::Session> opened;
+    try {
+        opened.emplace(clock, host, options);
+    } catch (const backend::BackendError& e) {
+        std::cerr << "tarvo: " << e.what() << '\n';
+        return 1;
+    }
+    tarvo::app::Session& session = *opened;
     recording = std::make_unique<tarvo::app::DesktopRecording>(session, host);  // F4
     host.attach(session.loop());
     if (!session.files().hasFolder()) std::cerr << "tarvo: " << tarvo::files::kNoDataFolder << '\n';

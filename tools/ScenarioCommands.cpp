@@ -35,9 +35,27 @@ void Driver::doFolder(const Line& l) {
     folder_ = resolved(l.words[1].text);
 }
 
+void Driver::doBackend(const Line& l) {
+    beforeStart(l);
+    expectWords(l, 2, 2);
+    try {
+        backend_ = motion::backend::Backend::load(resolved(l.words[1].text));
+    } catch (const motion::backend::BackendError& e) {
+        fail(l, e.what());
+    }
+}
+
 void Driver::doStart(const Line& l) {
     beforeStart(l);
     expectWords(l, 1, 1);
+    const std::string& named = options_.backend.empty() ? defaultBackend() : options_.backend;
+    if (!backend_ && !named.empty()) {
+        try {
+            backend_ = motion::backend::Backend::load(named);
+        } catch (const motion::backend::BackendError& e) {
+            fail(l, e.what());
+        }
+    }
     app::SessionOptions o;
     if (folder_.empty()) {
         o.folder = temporaryFolder(l);
@@ -48,7 +66,14 @@ void Driver::doStart(const Line& l) {
     }
     o.rack = rack_;
     o.recordCalls = true;  // print calls shows them; nothing else keeps them
-    session_ = std::make_unique<app::Session>(clock_, host_, o);
+    o.backend = backend_;
+    try {
+        session_ = std::make_unique<app::Session>(clock_, host_, o);
+    } catch (const motion::backend::BackendError& e) {
+        fail(l, e.what());
+    }
+    if (rack_ && !session_->onSimulator())
+        fail(l, "rack needs the simulator backend (the backend is " + session_->backend()->name() + ")");
     for (const auto& e : session_->rackErrors()) out_ << "rack-error " << quoted(e) << '\n';
     session_->loop().setIdleHook([this] { pump(); });
     session_->loop().setMessageBoxObserver([this](const ui::MessageBoxRecord& r) {

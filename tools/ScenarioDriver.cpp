@@ -27,6 +27,15 @@ std::optional<Line> makeLine(int number, const std::string& raw) {
     return l;
 }
 
+namespace {
+std::string& defaultBackendPath() {
+    static std::string path;
+    return path;
+}
+} // namespace
+
+const std::string& defaultBackend() { return defaultBackendPath(); }
+
 std::optional<long long> parseNumber(const std::string& s) {
     long long v = 0;
     const char* b = s.data();
@@ -235,6 +244,7 @@ void Driver::execute(const Line& l) {
         {"turn", &Driver::doTurn},
         {"export", &Driver::doExport},
         {"axis-fault", &Driver::doAxisFault},
+        {"backend", &Driver::doBackend},
     };
     const std::string& cmd = l.words[0].text;
     for (const auto& [name, command] : kCommands)
@@ -253,6 +263,9 @@ std::pair<int, int> Driver::slotAndAxis(const Line& l, const Word& slotWord, con
     const auto axis = parseNumber(axisWord.text);
     if (!axis || *axis < 0 || *axis > 3) fail(l, shownWord(axisWord.text) + " is not an axis 0 to 3");
     program(l);
+    if (!session_->simulator())
+        fail(l, shownWord(l.words[0].text) + " needs the simulator backend (the backend is " +
+                    session_->backend()->name() + ")");
     if (!session_->modules().readout(static_cast<int>(*slot), static_cast<int>(*axis)))
         fail(l, "slot " + slotWord.text + " has no motion module with axis " + axisWord.text);
     return {static_cast<int>(*slot), static_cast<int>(*axis)};
@@ -275,6 +288,8 @@ const std::string& Driver::programFileName(const Line& l, const Word& w) {
 
 using engine::Driver;
 using engine::Line;
+
+void setDefaultBackend(const std::string& path) { engine::defaultBackendPath() = path; }
 
 void runScenario(const std::string& text, std::ostream& out, const ScenarioOptions& options) {
     std::vector<Line> lines;

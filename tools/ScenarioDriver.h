@@ -41,10 +41,17 @@ struct ScenarioOptions {
     std::function<bool(const std::string&)> palette;
     // Writes each scenario line into the transcript before it runs, after kEchoPrefix.
     bool echo = false;
+    // The backend to run on when the scenario has no `backend` line (a path, as given); empty:
+    // the simulator linked in.
+    std::string backend;
 };
 
 // Begins an echoed scenario line; no output line begins so.
 inline constexpr const char* kEchoPrefix = "> ";
+
+// The backend of every later run whose options and scenario name none (tests run whole suites on a
+// loaded backend so); empty: the simulator linked in.
+void setDefaultBackend(const std::string& path);
 
 // Runs the scenario text; the transcript goes to `out`. Throws ScenarioError.
 void runScenario(const std::string& text, std::ostream& out, const ScenarioOptions& options = {});

@@ -31,6 +31,9 @@ struct Line {
 // Throws ScenarioError for a line that cannot be split into words.
 std::optional<Line> makeLine(int number, const std::string& raw);
 
+// The backend set by setDefaultBackend.
+const std::string& defaultBackend();
+
 // A whole decimal number with an optional '+'.
 std::optional<long long> parseNumber(const std::string& s);
 
@@ -86,6 +89,8 @@ private:
     void doRack(const Line& l);
     void doFolder(const Line& l);
     void doStart(const Line& l);
+    // backend PATH: the backend the program runs on, loaded and checked at this line.
+    void doBackend(const Line& l);
     // The folder made for a run without a `folder` line; made once, when first needed.
     const std::string& temporaryFolder(const Line& l);
     void doClick(const Line& l);
@@ -156,6 +161,7 @@ private:
     std::optional<backplane::Rack> rack_;
     std::string folder_;
     std::string tempFolder_;
+    std::shared_ptr<motion::backend::Backend> backend_;
     std::unique_ptr<app::Session> session_;
     files::Faults faults_;
 };

@@ -126,7 +126,9 @@ void Driver::printAxis(const Line& l) {
 void Driver::printRack(const Line& l) {
     expectWords(l, 2, 2);
     const AppState& s = program(l).state();
-    for (const std::string& line : instruments::rackReport(s.moduleCodes, session_->inspection())) out_ << line << '\n';
+    motion::sim::SimulatedInspection* look = session_->inspection();
+    if (!look) fail(l, "print rack needs the simulator backend (the backend is " + session_->backend()->name() + ")");
+    for (const std::string& line : instruments::rackReport(s.moduleCodes, *look)) out_ << line << '\n';
 }
 
 void Driver::printFaults(const Line& l) {

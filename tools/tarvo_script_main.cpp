@@ -16,19 +16,21 @@
 namespace {
 
 int usage(std::ostream& out, int status) {
-    out << "Usage: tarvo-script [-v] SCENARIO-FILE\n"
+    out << "Usage: tarvo-script [-v] [--backend PATH] SCENARIO-FILE\n"
            "  or:  tarvo-script --controls\n"
            "  or:  tarvo-script --version\n"
-           "Runs the program headless on the virtual clock and the simulated rack, driven by\n"
-           "SCENARIO-FILE (- reads standard input), and prints its transcript.\n"
+           "Runs the program headless on the virtual clock and the simulated rack (or the\n"
+           "backend named), driven by SCENARIO-FILE (- reads standard input), and prints its\n"
+           "transcript.\n"
            "\n"
            "Options:\n"
-           "  -v          writes each scenario line into the transcript, after \""
+           "  -v              writes each scenario line into the transcript, after \""
         << tarvo::tools::kEchoPrefix
         << "\"\n"
-           "  --controls  prints the controls of every dialog as Markdown\n"
-           "  --version   prints the version and the licence\n"
-           "  -h, --help  prints this help\n";
+           "  --backend PATH  runs on the backend PATH unless the scenario names one\n"
+           "  --controls      prints the controls of every dialog as Markdown\n"
+           "  --version       prints the version and the licence\n"
+           "  -h, --help      prints this help\n";
     return status;
 }
 
@@ -51,6 +53,8 @@ int main(int argc, char** argv) {
         }
         if (arg == "-v" && !havePath) {
             options.echo = true;
+        } else if (arg == "--backend" && !havePath && i + 1 < argc) {
+            options.backend = argv[++i];
         } else if (!havePath && (arg == "-" || arg.empty() || arg[0] != '-')) {
             path = arg;
             havePath = true;

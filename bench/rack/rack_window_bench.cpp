@@ -80,9 +80,9 @@ int shot(const char* file) {
     tarvo::instruments::RackDialog& rack = *s.program()->rackDialog();
     rack.open();
     s.loop().advanceTo(clock.nowMs() + 12'345);
-    s.inspection().force(2, 1, Input::Home, Force::On);
-    s.inspection().force(3, 2, Input::LimitPlus, Force::Off);
-    s.inspection().force(5, 0, Input::Emg, Force::On);
+    s.inspection()->force(2, 1, Input::Home, Force::On);
+    s.inspection()->force(3, 2, Input::LimitPlus, Force::Off);
+    s.inspection()->force(5, 0, Input::Emg, Force::On);
     namespace ids = tarvo::instruments::rack_layout;
     rack.zoomTravel(ids::axisId(4, 3, ids::AxisField::Travel), 16);
     rack.refresh();

@@ -21,9 +21,10 @@ struct LineCase {
     std::vector<const char*> args;
     Request request;
     std::string message;  // a part of the message, for Refused
+    std::string backend = {};
 };
 
-TEST(TarvoCommandLine, OnlyHelpAndVersionAreTaken) {
+TEST(TarvoCommandLine, OnlyHelpVersionAndBackendAreTaken) {
     const std::vector<LineCase> cases{
         {{}, Request::Run, ""},
         {{"--help"}, Request::Help, ""},
@@ -37,11 +38,20 @@ TEST(TarvoCommandLine, OnlyHelpAndVersionAreTaken) {
         {{"-"}, Request::Refused, "takes no arguments: '-'"},
         {{""}, Request::Refused, "takes no arguments: ''"},
         {{"--\x1b[2J"}, Request::Refused, "unknown option '--\\x1B[2J'"},
+        {{"--backend", "/opt/rig/rig.so"}, Request::Run, "", "/opt/rig/rig.so"},
+        {{"--backend=./rig.so"}, Request::Run, "", "./rig.so"},
+        {{"--backend", "--help"}, Request::Run, "", "--help"},
+        {{"--backend", "a.so", "--version"}, Request::Version, ""},
+        {{"--backend"}, Request::Refused, "option '--backend' needs a PATH"},
+        {{"--backend="}, Request::Refused, "option '--backend' needs a PATH"},
+        {{"--backend", ""}, Request::Refused, "option '--backend' needs a PATH"},
+        {{"--backend", "a.so", "extra"}, Request::Refused, "takes no arguments: 'extra'"},
     };
     for (const LineCase& c : cases) {
         const CommandLine line = read(c.args);
         const std::string shown = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(line.request, c.request) << shown;
+        EXPECT_EQ(line.backend, c.backend) << shown;
         if (c.request == Request::Refused) {
             EXPECT_NE(line.message.find(c.message), std::string::npos) << line.message;
             EXPECT_NE(line.message.find("tarvo --help"), std::string::npos) << line.message;

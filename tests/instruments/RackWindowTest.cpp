@@ -44,7 +44,7 @@ struct Running {
     void wait(int ms) { session.loop().advanceTo(clock.nowMs() + ms); }
     std::int32_t call(Op op, motion::CallArgs a, Family f = Family::mcx4MF) { return session.modules().handle(f, op, a); }
     const ui::Control& at(int axis, AxisField f) { return rack().control(ids::axisId(kSlot, axis, f)); }
-    const motion::sim::AxisView& view(int axis) { return session.inspection().look(kSlot).axes[static_cast<std::size_t>(axis)]; }
+    const motion::sim::AxisView& view(int axis) { return session.inspection()->look(kSlot).axes[static_cast<std::size_t>(axis)]; }
 };
 
 TEST(RackWindow, F2InEveryWindowShowsAndHidesItAndItStartsClosed) {
@@ -105,7 +105,7 @@ TEST(RackWindow, AJogIntoALimitShowsOnTheTravelBarTheLampsAndTheBasicOperationLa
     r.program().basicOperationDialog().show();
     auto sensors = r.view(0).sensors;
     sensors.limitPlus = motion::sim::SensorSpan::from(3'000);
-    ASSERT_TRUE(r.session.inspection().moveSensors(kSlot, 0, sensors));
+    ASSERT_TRUE(r.session.inspection()->moveSensors(kSlot, 0, sensors));
     r.call(Op::SET_V, {kSlot, 1, 10'000});
     r.call(Op::CONTINUE_MOVE, {kSlot, 1, 10'000});
     r.wait(1'500);
