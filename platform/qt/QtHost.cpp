@@ -24,7 +24,7 @@ QtHost::QtHost() {
 }
 
 QtHost::~QtHost() {
-    stopWakers();
+    for (auto& t : timers_) t->stop();
     if (places_) places_->save();
     // A window that went with its owner's leaves a null pointer behind.
     for (auto& [dialog, window] : windows_)
@@ -45,12 +45,7 @@ DialogWindow* QtHost::window(const ui::Dialog& dialog) const {
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
-std::optional<std::int64_t> QtHost::scheduledDue() const {
-    std::optional<std::int64_t> first;
-    for (const auto& w : wakers_)
-        if (w->timer.isActive() && (!first || w->due < *first)) first = w->due;
-    return first;
-}
+std::optional<std::int64_t> QtHost::scheduledDue() const { return wakeups_.next(); }
 
 void QtHost::TimerTarget::timerEvent(QTimerEvent* event) { host_.timerFired(event->timerId()); }
 
@@ -118,72 +113,24 @@ void QtHost::processEvents() { QCoreApplication::processEvents(); }
 void QtHost::timersChanged() { reschedule(); }
 
 void QtHost::reschedule() {
-    if (!loop_ || loop_->clock().isVirtual() || holding_) {
-        stopWakers();
-        return;
-    }
-    dues_.clear();
-    loop_->forEachTimer([this](const ui::EventLoop::TimerDue& d) { dues_.push_back(d); });
-    served_.assign(dues_.size(), false);
-    for (auto& w : wakers_) w->used = false;
-    // A waker due at a timer's next tick serves it: first one that repeats at the timer's period,
-    // then any other (it serves this tick, and is started anew at the period after it). A tick
-    // whose time has passed is not left to a waker: a new one fires at once.
-    const std::int64_t now = loop_->now();
-    for (int pass = 0; pass < 2; ++pass)
-        for (std::size_t i = 0; i < dues_.size(); ++i) {
-            if (served_[i] || dues_[i].at < now) continue;
-            for (auto& w : wakers_) {
-                if (!w->timer.isActive() || w->due != dues_[i].at) continue;
-                if (pass == 0 && w->interval != dues_[i].period) continue;
-                w->used = true;
-                served_[i] = true;
-                break;
-            }
-        }
-    for (auto& w : wakers_)
-        if (!w->used) w->timer.stop();
-    for (std::size_t i = 0; i < dues_.size(); ++i) {
-        if (served_[i]) continue;
-        startWaker(dues_[i].at);
-        // Other timers due at the same time share the new waker.
-        for (std::size_t j = i + 1; j < dues_.size(); ++j)
-            if (dues_[j].at == dues_[i].at) served_[j] = true;
-    }
+    if (!loop_ || loop_->clock().isVirtual() || holding_) apply(wakeups_.stopAll());
+    else apply(wakeups_.plan(*loop_));
 }
 
-void QtHost::stopWakers() {
-    for (auto& w : wakers_) w->timer.stop();
-}
-
-void QtHost::startWaker(std::int64_t at) {
-    Waker* w = nullptr;
-    for (auto& k : wakers_)
-        if (!k->timer.isActive()) {
-            w = k.get();
-            break;
-        }
-    if (!w) w = wakers_.emplace_back(std::make_unique<Waker>()).get();
-    const std::int64_t delay =
-        std::clamp<std::int64_t>(at - loop_->now(), 0, std::numeric_limits<int>::max());
-    w->due = at;
-    w->interval = static_cast<int>(delay);
-    w->used = true;
-    w->timer.start(w->interval, Qt::PreciseTimer, &target_);
-    ++timerStarts_;
+void QtHost::apply(const ui::Wakeups::Plan& plan) {
+    for (std::size_t slot : plan.stops) timers_[slot]->stop();
+    for (const ui::Wakeups::Start& s : plan.starts) {
+        while (timers_.size() <= s.slot) timers_.push_back(std::make_unique<QBasicTimer>());
+        timers_[s.slot]->start(s.delay, Qt::PreciseTimer, &target_);
+    }
 }
 
 void QtHost::timerFired(int timerId) {
-    Waker* fired = nullptr;
-    for (auto& w : wakers_)
-        if (w->timer.isActive() && w->timer.timerId() == timerId) fired = w.get();
-    if (!fired || !loop_ || holding_) return;
-    // Qt has set the timer going again, one interval on; a timer that fired an interval or more
-    // late counts its next interval from now.
-    fired->due += fired->interval;
-    const std::int64_t now = loop_->now();
-    if (fired->due <= now) fired->due = now + fired->interval;
-    // A delivery tells timersChanged, which schedules the next wake-ups.
+    std::size_t slot = 0;
+    while (slot < timers_.size() && timers_[slot]->timerId() != timerId) ++slot;
+    if (!wakeups_.active(slot) || !loop_ || holding_) return;
+    wakeups_.fired(slot);
+    // A delivery tells timersChanged, which plans the next wake-ups.
     if (loop_->deliverDueTicks() == 0) reschedule();
 }
 
@@ -209,7 +156,7 @@ void QtHost::runBlocking(const ui::BlockingCall& note, const std::function<void(
     } release{*this, real};
     holding_ = true;
     note_ = &box;
-    stopWakers();
+    reschedule();  // holding: every wake-up stops
     if (real) real->setPauseHook(&HomeWaitNote::waitPainting);
     box.show();
     call();

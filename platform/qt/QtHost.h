@@ -5,6 +5,7 @@
 // sleeps between ticks and ticks that fall due together are one wake-up.
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Host.h"
+#include "platform/ui/Wakeups.h"
 
 #include <QBasicTimer>
 #include <QObject>
@@ -47,7 +48,7 @@ public:
     std::optional<std::int64_t> scheduledDue() const;
     // How many Qt timers the host has started so far (each start costs an idle tick more than the
     // tick's own work; a timer that repeats at its program timer's period is started once).
-    std::uint64_t timerStarts() const { return timerStarts_; }
+    std::uint64_t timerStarts() const { return wakeups_.starts(); }
 
     // ui::Host.
     void dialogCreated(ui::Dialog& dialog) override;
@@ -76,28 +77,16 @@ private:
         QtHost& host_;
     };
 
-    // A Qt timer that wakes the host at one due time. Repeating by nature: once it has fired it
-    // stands at due + interval, so while its interval is a program timer's period that timer's
-    // ticks cost no new start (the start of a Qt timer is most of what an idle tick costs).
-    struct Waker {
-        QBasicTimer timer;
-        std::int64_t due = 0;  // when it fires next (clock time), valid while it is active
-        int interval = 0;
-        bool used = false;     // scratch of reschedule()
-    };
     void reschedule();
-    void stopWakers();
-    void startWaker(std::int64_t at);
+    void apply(const ui::Wakeups::Plan& plan);
     void timerFired(int timerId);
 
     ui::EventLoop* loop_ = nullptr;
     TimerTarget target_{*this};
-    // Kept once made (a stopped one is started again for another due time): no allocation while
-    // the same timers run.
-    std::vector<std::unique_ptr<Waker>> wakers_;
-    std::vector<ui::EventLoop::TimerDue> dues_;   // scratch of reschedule()
-    std::vector<bool> served_;                    // scratch of reschedule()
-    std::uint64_t timerStarts_ = 0;
+    // The precise Qt timers of the wake-ups, by slot; kept once made (no allocation while the same
+    // timers run).
+    ui::Wakeups wakeups_;
+    std::vector<std::unique_ptr<QBasicTimer>> timers_;
     std::unordered_map<const ui::Dialog*, QPointer<DialogWindow>> windows_;
     std::vector<std::pair<const ui::Dialog*, QEventLoop*>> modalLoops_;
     // While a blocking call runs: no program timer tick, and its note.
