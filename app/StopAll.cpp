@@ -11,9 +11,9 @@ std::vector<std::string> stopAllModules(const AppState& state, const modules::Mo
         if (!modules::isMotionModule(code)) continue;
         const modules::CallResult stop =
             access.callCard(slot, motion::Op::STOP_SLOWLY, {modules::wholeModuleMask(code)});
-        if (stop.made) echoes.push_back(stop.echo);
+        if (stop.made) echoes.push_back(stop.echo());
         const modules::CallResult clear = access.callCard(slot, motion::Op::CLEAR_STOP, {});
-        if (clear.made) echoes.push_back(clear.echo);
+        if (clear.made) echoes.push_back(clear.echo());
     }
     return echoes;
 }

@@ -58,7 +58,7 @@ private:
         const modules::CallResult r =
             modules_.call(op, {std::int64_t{modules_.state().axisMask}, std::int64_t{values}...});
         if (!r.made) return std::nullopt;
-        return echoText(r.echo, op, {static_cast<std::int32_t>(values)...});
+        return echoText(r.echo(), op, {static_cast<std::int32_t>(values)...});
     }
     // The echo in the setting's own format: the card as %u and the axis mask as %i, then each
     // value as the handler passes it, %u or %i as the setting's format has it (a list without a

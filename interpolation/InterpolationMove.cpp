@@ -15,7 +15,7 @@ public:
     explicit Step(const modules::ModuleAccess& library) : library_(library) {}
     void call(Op op, std::initializer_list<std::int64_t> rest) {
         modules::CallResult r = library_.call(op, rest);
-        if (r.made) echoes_.push_back(std::move(r.echo));
+        if (r.made) echoes_.push_back(r.echo());
     }
     void echo(int& row, const RowSink& rows) {
         for (auto& e : echoes_) rows(row++, std::move(e));

@@ -28,11 +28,12 @@ CallResult ModuleAccess::callCard(std::uint8_t card, motion::Op op,
                                   std::initializer_list<std::int64_t> rest) const {
     const auto family = familyOf(card, op);
     if (!family) return {};
-    const motion::CallArgs args = argsOf(card, rest);
     CallResult r;
     r.made = true;
-    r.echo = motion::callText(*family, op, args);
-    r.value = motion::call(libraries_, *family, op, args);
+    r.family = *family;
+    r.op = op;
+    r.args = argsOf(card, rest);
+    r.value = motion::call(libraries_, r.family, op, r.args);
     return r;
 }
 

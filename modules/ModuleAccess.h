@@ -12,10 +12,18 @@
 
 namespace tarvo::modules {
 
+// A call made, or not made, and what it returned. It keeps the call itself, so its echo is the
+// text of that very call; the text is written only when asked for, since most calls (the polled
+// reads) are never echoed.
 struct CallResult {
     bool made = false;      // false: the slot holds no module of a family that has the operation
     std::int32_t value = 0;
-    std::string echo;       // "mcx4MF_SET_V(3,2,20000)" when made
+    motion::Family family = motion::Family::mcx2MF;  // valid when made
+    motion::Op op{};
+    motion::CallArgs args;  // as passed, card number first
+
+    // "mcx4MF_SET_V(3,2,20000)" when made, else empty.
+    std::string echo() const { return made ? motion::callText(family, op, args) : std::string{}; }
 };
 
 class ModuleAccess {

@@ -50,7 +50,7 @@ void BasicOperationDialog::runTwoAxisHoming(std::uint8_t card, std::int32_t mask
     int row = 0;
     auto echoed = [&](Op op, std::initializer_list<std::int64_t> rest) {
         const modules::CallResult r = m.callCard(card, op, rest);
-        if (r.made) commandList_.addRow(row++, r.echo);
+        if (r.made) commandList_.addRow(row++, r.echo());
     };
     commandList_.addRow(row++);
     echoed(Op::SET_MAX_V, {mask, kTwoAxisMaxV});
@@ -80,7 +80,7 @@ void BasicOperationDialog::runFourAxisHoming(modules::ModuleFamily fam, std::uin
     int row = 0;
     auto echoed = [&](Op op, std::initializer_list<std::int64_t> rest) {
         const modules::CallResult r = m.callCard(card, op, rest);
-        if (r.made) commandList_.addRow(row++, r.echo);
+        if (r.made) commandList_.addRow(row++, r.echo());
     };
     const AppState& s = services_.state;
     std::int32_t maxV = 0;

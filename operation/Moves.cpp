@@ -31,7 +31,7 @@ void BasicOperationDialog::ExecuteMove() {
     commandList_.addRow(row++);
     auto echoed = [&](Op op, std::initializer_list<std::int64_t> rest) {
         const modules::CallResult r = m.call(op, rest);
-        if (r.made) commandList_.addRow(row++, r.echo);
+        if (r.made) commandList_.addRow(row++, r.echo());
     };
 
     const auto fam = family();

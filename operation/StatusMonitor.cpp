@@ -31,8 +31,10 @@ void BasicOperationDialog::UpdateSignalLamps() {
     const auto di = static_cast<std::uint16_t>(m.call(Op::GET_DI_ALL, {mask}).value & 0xFFFF);
     const auto e = static_cast<std::uint16_t>(m.call(Op::GET_ERROR_CODE, {mask}).value & 0xFFFF);
     const LampStates lit = lampStates(*fam, di, e, services_.state.axisMask == 3);
-    for (std::size_t i = 0; i < ids::kLamps.size(); ++i)
-        showImageOf(ids::kLamps[i], lit[i] ? ids::kLampOnStore : ids::kLampOffStore);
+    // A lamp that already shows its picture is left alone (setImage compares).
+    const int on = control(ids::kLampOnStore).image();
+    const int off = control(ids::kLampOffStore).image();
+    for (std::size_t i = 0; i < ids::kLamps.size(); ++i) control(ids::kLamps[i]).setImage(lit[i] ? on : off);
 }
 
 } // namespace tarvo::operation

@@ -24,7 +24,7 @@ QtHost::QtHost() {
 }
 
 QtHost::~QtHost() {
-    timer_.stop();
+    for (auto& t : timers_) t->stop();
     if (places_) places_->save();
     // A window that went with its owner's leaves a null pointer behind.
     for (auto& [dialog, window] : windows_)
@@ -45,14 +45,9 @@ DialogWindow* QtHost::window(const ui::Dialog& dialog) const {
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
-std::optional<std::int64_t> QtHost::scheduledDue() const {
-    if (!timer_.isActive()) return std::nullopt;
-    return due_;
-}
+std::optional<std::int64_t> QtHost::scheduledDue() const { return wakeups_.next(); }
 
-void QtHost::TimerTarget::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == host_.timer_.timerId()) host_.timerFired();
-}
+void QtHost::TimerTarget::timerEvent(QTimerEvent* event) { host_.timerFired(event->timerId()); }
 
 void QtHost::dialogCreated(ui::Dialog& dialog) {
     QWidget* owner = dialog.owner() ? window(*dialog.owner()) : nullptr;
@@ -118,29 +113,25 @@ void QtHost::processEvents() { QCoreApplication::processEvents(); }
 void QtHost::timersChanged() { reschedule(); }
 
 void QtHost::reschedule() {
-    if (!loop_ || loop_->clock().isVirtual() || holding_) {
-        timer_.stop();
-        return;
-    }
-    const std::optional<std::int64_t> due = loop_->nextDue();
-    if (!due) {
-        timer_.stop();
-        return;
-    }
-    if (timer_.isActive() && due_ == *due) return;
-    const std::int64_t delay =
-        std::clamp<std::int64_t>(*due - loop_->now(), 0, std::numeric_limits<int>::max());
-    due_ = *due;
-    interval_ = static_cast<int>(delay);
-    timer_.start(interval_, Qt::PreciseTimer, &target_);
+    if (!loop_ || loop_->clock().isVirtual() || holding_) apply(wakeups_.stopAll());
+    else apply(wakeups_.plan(*loop_));
 }
 
-void QtHost::timerFired() {
-    if (!loop_ || holding_) return;
-    // Qt has set the timer going again, one interval on.
-    due_ += interval_;
-    loop_->deliverDueTicks();
-    reschedule();
+void QtHost::apply(const ui::Wakeups::Plan& plan) {
+    for (std::size_t slot : plan.stops) timers_[slot]->stop();
+    for (const ui::Wakeups::Start& s : plan.starts) {
+        while (timers_.size() <= s.slot) timers_.push_back(std::make_unique<QBasicTimer>());
+        timers_[s.slot]->start(s.delay, Qt::PreciseTimer, &target_);
+    }
+}
+
+void QtHost::timerFired(int timerId) {
+    std::size_t slot = 0;
+    while (slot < timers_.size() && timers_[slot]->timerId() != timerId) ++slot;
+    if (!wakeups_.active(slot) || !loop_ || holding_) return;
+    wakeups_.fired(slot);
+    // A delivery tells timersChanged, which plans the next wake-ups.
+    if (loop_->deliverDueTicks() == 0) reschedule();
 }
 
 void QtHost::runBlocking(const ui::BlockingCall& note, const std::function<void()>& call) {
@@ -165,7 +156,7 @@ void QtHost::runBlocking(const ui::BlockingCall& note, const std::function<void(
     } release{*this, real};
     holding_ = true;
     note_ = &box;
-    timer_.stop();
+    reschedule();  // holding: every wake-up stops
     if (real) real->setPauseHook(&HomeWaitNote::waitPainting);
     box.show();
     call();

@@ -1,9 +1,11 @@
 #pragma once
 // The desktop host of the dialog framework: every dialog gets a window (DialogWindow), modal
 // dialogs run a Qt event loop, message boxes are real modal boxes, and the window timers run on
-// one precise Qt timer set to the next due tick, so that an idle program sleeps.
+// precise Qt timers, one for each time at which a tick is next due, so that an idle program
+// sleeps between ticks and ticks that fall due together are one wake-up.
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Host.h"
+#include "platform/ui/Wakeups.h"
 
 #include <QBasicTimer>
 #include <QObject>
@@ -41,9 +43,12 @@ public:
 
     // The window of a created dialog, or null.
     DialogWindow* window(const ui::Dialog& dialog) const;
-    // When the precise timer is due (clock time), or nothing when no timer runs. With a virtual
-    // clock time passes only when told to, so the host schedules nothing.
+    // When the host wakes next for a tick (clock time), or nothing when no timer runs. With a
+    // virtual clock time passes only when told to, so the host schedules nothing.
     std::optional<std::int64_t> scheduledDue() const;
+    // How many Qt timers the host has started so far (each start costs an idle tick more than the
+    // tick's own work; a timer that repeats at its program timer's period is started once).
+    std::uint64_t timerStarts() const { return wakeups_.starts(); }
 
     // ui::Host.
     void dialogCreated(ui::Dialog& dialog) override;
@@ -73,15 +78,15 @@ private:
     };
 
     void reschedule();
-    void timerFired();
+    void apply(const ui::Wakeups::Plan& plan);
+    void timerFired(int timerId);
 
     ui::EventLoop* loop_ = nullptr;
     TimerTarget target_{*this};
-    // Repeating by nature: once it has fired it stands at due_ + interval_, so a next tick due
-    // exactly then costs no new start (the start of a Qt timer is most of what an idle tick costs).
-    QBasicTimer timer_;
-    std::int64_t due_ = 0;  // when timer_ fires next (clock time), valid while it is active
-    int interval_ = 0;
+    // The precise Qt timers of the wake-ups, by slot; kept once made (no allocation while the same
+    // timers run).
+    ui::Wakeups wakeups_;
+    std::vector<std::unique_ptr<QBasicTimer>> timers_;
     std::unordered_map<const ui::Dialog*, QPointer<DialogWindow>> windows_;
     std::vector<std::pair<const ui::Dialog*, QEventLoop*>> modalLoops_;
     // While a blocking call runs: no program timer tick, and its note.

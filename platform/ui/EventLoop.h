@@ -39,6 +39,16 @@ public:
     bool hasTimer(const Dialog& dialog, int id) const;
     // Earliest time at which a tick is due, or nothing when no timer runs.
     std::optional<std::int64_t> nextDue() const;
+    // The next tick of one running timer (of a pending tick: its due time) and its period.
+    struct TimerDue {
+        std::int64_t at;
+        int period;
+    };
+    // Calls f(TimerDue) for each running timer, in the order they were first set.
+    template <class F>
+    void forEachTimer(F&& f) const {
+        for (const Timer& t : timers_) f(TimerDue{t.pending && t.pendingAt < t.due ? t.pendingAt : t.due, t.period});
+    }
     // Delivers every tick that is due at the clock's present time, in due order. Returns the count.
     int deliverDueTicks();
     // Virtual clock: lets time pass up to t, delivering each tick at its due time, in order.

@@ -46,16 +46,16 @@ TEST(ModuleAccess, CallsGoToTheFamilyOfTheCurrentSlotAndEchoWhatWasPassed) {
     f.state.currentSlot = 3;
     auto r = f.access.call(motion::Op::SET_V, {2, 20000});
     EXPECT_TRUE(r.made);
-    EXPECT_EQ(r.echo, "mcx4MF_SET_V(3,2,20000)");
+    EXPECT_EQ(r.echo(), "mcx4MF_SET_V(3,2,20000)");
 
     f.state.currentSlot = 4;  // the H family: 8-bit axis mask
     r = f.access.call(motion::Op::SET_FILTER, {0x10F, 31, 7});
-    EXPECT_EQ(r.echo, "mcx4H_SET_FILTER(4,15,31,7)");
+    EXPECT_EQ(r.echo(), "mcx4H_SET_FILTER(4,15,31,7)");
 
     f.state.currentSlot = 5;  // no module: no call, no echo
     r = f.access.call(motion::Op::SET_V, {1, 5});
     EXPECT_FALSE(r.made);
-    EXPECT_TRUE(r.echo.empty());
+    EXPECT_TRUE(r.echo().empty());
 
     f.state.currentSlot = 3;  // an operation the family lacks: no call
     EXPECT_FALSE(f.access.call(motion::Op::AUTO_HOME, {1, 0, 0, 0, 0, 120000, 50000, 100, 6000}).made);
