@@ -1,6 +1,7 @@
 #include "app/About.h"
 
 #include "app/Version.h"
+#include "platform/files/ShownText.h"
 
 #include <sys/stat.h>
 #include <array>
@@ -68,20 +69,7 @@ void list(std::string& out, std::span<const Fact> facts) {
 }
 
 // An argument as a message shows it: control bytes as \xNN, so that it cannot steer the terminal.
-std::string shown(std::string_view arg) {
-    std::string s;
-    for (const char ch : arg) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            s += hex;
-        } else {
-            s += ch;
-        }
-    }
-    return s;
-}
+std::string shown(std::string_view arg) { return files::withoutControlBytes(arg); }
 
 } // namespace
 

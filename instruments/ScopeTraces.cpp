@@ -114,13 +114,7 @@ void TraceHistory::Level::add(std::int64_t tMs, double value) {
 }
 
 std::size_t TraceHistory::Level::lowerBound(std::int64_t tMs) const {
-    std::size_t lo = 0, hi = size_;
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if ((*this)[mid].tMs < tMs) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo;
+    return motion::firstAtOrAfter(*this, size_, tMs);
 }
 
 } // namespace tarvo::instruments

@@ -1,6 +1,7 @@
 #include "tools/ScenarioEngine.h"
 
 #include "tools/ControlNames.h"
+#include "platform/files/ShownText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,20 +47,7 @@ std::optional<long long> parseNumber(const std::string& s) {
     return v;
 }
 
-std::string withoutControlBytes(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
+std::string withoutControlBytes(const std::string& text) { return files::withoutControlBytes(text); }
 
 Driver::~Driver() {
     session_.reset();

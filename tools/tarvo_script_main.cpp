@@ -2,6 +2,7 @@
 #include "app/About.h"
 #include "tools/ControlNames.h"
 #include "tools/ScenarioDriver.h"
+#include "platform/files/ShownText.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -65,17 +66,7 @@ int main(int argc, char** argv) {
     if (!havePath) return usage(std::cerr, 2);
 
     // The path as messages show it: control bytes as \xNN.
-    std::string shownPath;
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            shownPath += hex;
-        } else {
-            shownPath += ch;
-        }
-    }
+    const std::string shownPath = tarvo::files::withoutControlBytes(path);
     std::string text;
     try {
         text = tarvo::tools::readScenarioFile(path);

@@ -26,4 +26,21 @@ inline std::string shownText(std::string_view word, std::size_t limit) {
     return out;
 }
 
+// A text as a message shows it whole: its control bytes as \xNN, so that it cannot steer the
+// terminal; every other byte as it is.
+inline std::string withoutControlBytes(std::string_view text) {
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 } // namespace tarvo::files

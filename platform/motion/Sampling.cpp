@@ -36,13 +36,7 @@ std::optional<TraceRing::Extent> TraceRing::extent() const {
 }
 
 std::size_t TraceRing::lowerBound(std::int64_t tMs) const {
-    std::size_t lo = 0, hi = size_;
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if ((*this)[mid].tMs < tMs) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo;
+    return firstAtOrAfter(*this, size_, tMs);
 }
 
 } // namespace tarvo::motion

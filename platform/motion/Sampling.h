@@ -43,6 +43,19 @@ public:
     virtual void take(std::vector<AxisSample>& out) = 0;
 };
 
+// The first index of samples in time order (anything indexable whose elements have tMs) whose time
+// is at or after tMs; size when there is none.
+template <class Samples>
+std::size_t firstAtOrAfter(const Samples& samples, std::size_t size, std::int64_t tMs) {
+    std::size_t lo = 0, hi = size;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (samples[mid].tMs < tMs) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
 // The last `capacity` points of one trace, oldest overwritten first. Memory is fixed at
 // construction, whatever the history pushed through it.
 class TraceRing {
