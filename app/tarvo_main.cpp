@@ -2,6 +2,7 @@
 // Its command line is --help and --version only, answered before it looks for a display.
 #include "app/About.h"
 #include "app/Session.h"
+#include "instruments/RackLayout.h"
 #include "platform/qt/Appearance.h"
 #include "platform/qt/BenchHooks.h"
 #include "platform/qt/QtHost.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     host.rememberPlaces(tarvo::qt::WindowPlaces::defaultFolder());  // the windows where they were
     tarvo::app::SessionOptions options;
     options.recordCalls = false;  // nothing reads them here
-    options.rackWindowAtStart = tarvo::qt::rackWindowWasOpen();
+    constexpr int kRackLayout = tarvo::instruments::rack_layout::kDialogId;
+    options.rackWindowAtStart = tarvo::qt::rackWindowOpensAtStart(*host.places(), kRackLayout);
     tarvo::app::Session session(clock, host, options);
     host.attach(session.loop());
     if (!session.files().hasFolder()) std::cerr << "tarvo: " << tarvo::files::kNoDataFolder << '\n';
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     }
     session.start();  // returns when the main window has closed
     if (tarvo::app::Program* program = session.program())
-        if (const auto* rack = program->rackDialog()) tarvo::qt::rememberRackWindow(rack->leftOpen());
+        if (const auto* rack = program->rackDialog())
+            tarvo::qt::keepRackWindow(*host.places(), kRackLayout, rack->leftOpen());
     return 0;
 }

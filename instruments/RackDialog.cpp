@@ -132,7 +132,10 @@ void RackDialog::close() {
 }
 
 void RackDialog::placeBeside(ui::Dialog& main, bool mayMoveMain) {
-    ui::PixelRect m = main.windowRect();
+    const ui::Host& host = loop().host();
+    if (host.keptPlace(dialogTemplate().id)) return;  // it opens where it was left
+    // The main window stands where the front end keeps it, if it does.
+    ui::PixelRect m = host.keptPlace(main.dialogTemplate().id).value_or(main.windowRect());
     const ui::PixelRect r = windowRect();
     const ui::ScreenSize screen = loop().host().screenSize();
     constexpr int kGap = 12;  // room for the window frames between them
