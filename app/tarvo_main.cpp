@@ -4,6 +4,7 @@
 #include "app/About.h"
 #include "app/DesktopRecording.h"
 #include "app/Session.h"
+#include "instruments/RackLayout.h"
 #include "platform/qt/Appearance.h"
 #include "platform/qt/BenchHooks.h"
 #include "platform/qt/QtHost.h"
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
     tarvo::qt::QtHost host;
     host.rememberPlaces(tarvo::qt::WindowPlaces::defaultFolder());  // the windows where they were
     options.recordCalls = false;  // nothing reads them here
-    options.rackWindowAtStart = tarvo::qt::rackWindowWasOpen();
+    constexpr int kRackLayout = tarvo::instruments::rack_layout::kDialogId;
+    options.rackWindowAtStart = tarvo::qt::rackWindowOpensAtStart(*host.places(), kRackLayout);
     std::unique_ptr<tarvo::app::DesktopRecording> recording;
     options.programMade = [&recording](tarvo::app::Program& program) { recording->install(program); };
     std::optional<tarvo::app::Session> opened;
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
     }
     session.start();  // returns when the main window has closed
     if (tarvo::app::Program* program = session.program())
-        if (const auto* rack = program->rackDialog()) tarvo::qt::rememberRackWindow(rack->leftOpen());
+        if (const auto* rack = program->rackDialog())
+            tarvo::qt::keepRackWindow(*host.places(), kRackLayout, rack->leftOpen());
     recording->finish();
     recording.reset();  // it observes the session's event loop: gone before the session
     return 0;

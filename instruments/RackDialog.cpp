@@ -70,6 +70,11 @@ RackDialog::RackDialog(ui::EventLoop& loop, const std::array<std::uint8_t, 8>& c
     on(ids::kWheel, ui::Notify::Turned, [this] { onTurned(); });
     on(ids::kWheelAxis, ui::Notify::SelChange, [this] { showWheelNote(); });
     on(ids::kSaveSwitches, ui::Notify::Clicked, [this] { onSave(); });
+    on(ids::kFaultAxis, ui::Notify::SelChange, [this] { onFaultAxis(); });
+    on(ids::kFaultKind, ui::Notify::SelChange, [this] { onFaultKind(); });
+    on(ids::kFaultSet, ui::Notify::Clicked, [this] { onFaultSet(); });
+    on(ids::kFaultClear, ui::Notify::Clicked, [this] { onFaultClear(false); });
+    on(ids::kFaultClearAll, ui::Notify::Clicked, [this] { onFaultClear(true); });
     on(ids::kClose, ui::Notify::Clicked, [this] { close(); });
     inspection_.setChangeObserver([this] { modulesChanged(); });
 }
@@ -88,13 +93,21 @@ void RackDialog::onInitDialog() {
             for (int m = 0; m < static_cast<int>(Mark::Count); ++m)
                 bar.addMark(kMarkNames[static_cast<std::size_t>(m)], m <= static_cast<int>(Mark::LimitPlus));
             wheelAxes_.push_back({slot, a});
-            control(ids::kWheelAxis).addItem("Slot " + number(slot) + " " + std::string(ids::kAxisNames[static_cast<std::size_t>(a)]));
+            const std::string item = "Slot " + number(slot) + " " + std::string(ids::kAxisNames[static_cast<std::size_t>(a)]);
+            control(ids::kWheelAxis).addItem(item);
+            control(ids::kFaultAxis).addItem(item);
+            at(slot, a, AxisField::Faults).setTextColor(ui::rgb(192, 0, 0));  // a fault is not to be missed
         }
     control(ids::kStep1).setChecked(true);
     if (!wheelAxes_.empty()) control(ids::kWheelAxis).setSelection(0);
     for (int id : {ids::kWheel, ids::kWheelAxis, ids::kStep1, ids::kStep10, ids::kStep100})
         control(id).setEnabled(!wheelAxes_.empty());
     control(ids::kSaveSwitches).setEnabled(false);
+    if (!wheelAxes_.empty()) control(ids::kFaultAxis).setSelection(0);
+    control(ids::kFaultKind).setSelection(0);
+    for (int id = ids::kFaultAxis; id <= ids::kFaultClearAll; ++id) control(id).setEnabled(!wheelAxes_.empty());
+    showFaultFields();
+    showFaultNote();
     refresh();
 }
 
@@ -119,7 +132,10 @@ void RackDialog::close() {
 }
 
 void RackDialog::placeBeside(ui::Dialog& main, bool mayMoveMain) {
-    ui::PixelRect m = main.windowRect();
+    const ui::Host& host = loop().host();
+    if (host.keptPlace(dialogTemplate().id)) return;  // it opens where it was left
+    // The main window stands where the front end keeps it, if it does.
+    ui::PixelRect m = host.keptPlace(main.dialogTemplate().id).value_or(main.windowRect());
     const ui::PixelRect r = windowRect();
     const ui::ScreenSize screen = loop().host().screenSize();
     constexpr int kGap = 12;  // room for the window frames between them
@@ -211,6 +227,7 @@ void RackDialog::refresh() {
             const std::int64_t margin = std::max<std::int64_t>(100, (hi - lo) / 20);
             bar.setRange(lo - margin, hi + margin);
             bar.setCarriage(x.machinePosition);
+            showFaults(slot, a, x.faults);
         }
     }
     showWheelNote();

@@ -75,6 +75,15 @@ private:
     void onTurned();
     void onSave();
     void showWheelNote();
+    // Axis faults (RackFaults.cpp).
+    void onFaultAxis();
+    void onFaultKind();
+    void onFaultSet();
+    void onFaultClear(bool all);
+    void showFaultFields();
+    void showFaultNote();
+    void showFaults(int slot, int axis, const motion::sim::AxisFaults& faults);
+    AxisRef faultAxis() const;
     void startRefresh();
     AxisRef wheelAxis() const;
     int step() const;
@@ -87,11 +96,20 @@ private:
     std::array<std::uint8_t, 8> codes_;
     motion::sim::RackInspection& inspection_;
     const files::FileSystem& files_;
-    std::vector<AxisRef> wheelAxes_;  // by the wheel axis list's items
+    std::vector<AxisRef> wheelAxes_;  // by the items of the wheel's and the faults' axis lists
+    // The faults each axis row shows: its text is made only when they change.
+    std::array<std::array<motion::sim::AxisFaults, 4>, 8> shownFaults_{};
+    // The values typed for each fault kind, kept while another kind is chosen.
+    std::array<std::array<std::string, 2>, motion::sim::kFaultKindCount> faultValues_{
+        {{"1", "100"}, {"", ""}, {"", ""}, {"0", ""}, {"40", ""}}};
+    int faultKindShown_ = 0;
     std::vector<SwitchPlaces> moved_;
     bool refreshing_ = false;  // the refresh timer is set
     bool leftOpen_ = false;
 };
+
+// The faults of an axis as its row shows them: "" for none, else for example "slip 2/100, stuck".
+std::string faultsShortText(const motion::sim::AxisFaults& faults);
 
 // The lines of `print rack`: one per slot, one per axis of each module found.
 std::vector<std::string> rackReport(const std::array<std::uint8_t, 8>& codes, motion::sim::RackInspection& inspection);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kSlotRowH = 11;
 constexpr int kAxisRowH = 11;
-constexpr int kWidth = 540;
+constexpr int kWidth = 602;
 constexpr int kTop = 14;  // below the column headings
 
 // Left edge and width of each field of an axis row.
@@ -23,6 +23,7 @@ constexpr std::array<Column, static_cast<int>(AxisField::Count)> kColumns{{
     {24, 46},  {72, 46},  {120, 40}, {162, 30}, {194, 18},  // Lp Ep Speed State Servo
     {214, 164},                                             // Travel
     {382, 21}, {404, 21}, {426, 24}, {451, 22}, {474, 14}, {489, 20}, {510, 20},  // lamps
+    {534, 66},                                                                      // Faults
 }};
 
 const char* lampCaption(AxisField f) {
@@ -60,6 +61,16 @@ std::optional<std::string> controlName(int id) {
     case kStep100: return "Step100";
     case kWheelNote: return "WheelNote";
     case kSaveNote: return "SaveNote";
+    case kFaultAxis: return "FaultAxis";
+    case kFaultKind: return "FaultKind";
+    case kFaultNLabel: return "FaultNLabel";
+    case kFaultN: return "FaultN";
+    case kFaultMLabel: return "FaultMLabel";
+    case kFaultM: return "FaultM";
+    case kFaultSet: return "FaultSet";
+    case kFaultClear: return "FaultClear";
+    case kFaultClearAll: return "FaultClearAll";
+    case kFaultNote: return "FaultNote";
     default: break;
     }
     const int slot = (id - 1100) / 100, rest = (id - 1100) % 100;
@@ -76,7 +87,7 @@ std::optional<std::string> controlName(int id) {
 }
 
 std::optional<int> controlId(std::string_view name) {
-    for (int id : {kClose, kSaveSwitches, kWheel, kWheelAxis, kStep1, kStep10, kStep100, kWheelNote, kSaveNote})
+    for (int id = kClose; id <= kFaultNote; ++id)
         if (controlName(id) == name) return id;
     if (name.size() < 7 || name.substr(0, 4) != "Slot" || name[5] != '_') return std::nullopt;
     const int slot = name[4] - '0';
@@ -115,7 +126,8 @@ ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes) {
     c.push_back(label("State", 162, 3, 30, 8));
     c.push_back(label("Servo", 194, 3, 18, 8));
     c.push_back(label("Travel (drag a switch; wheel to zoom)", 214, 3, 164, 8));
-    c.push_back(label("Inputs (click: as wired, forced on, forced off)", 382, 3, 156, 8));
+    c.push_back(label("Inputs (click: as wired, forced on, forced off)", 382, 3, 150, 8));
+    c.push_back(label("Faults", 534, 3, 66, 8));
     int y = kTop;
     for (int slot = 1; slot <= 7; ++slot) {
         const std::uint8_t code = codes[static_cast<std::size_t>(slot)];
@@ -134,6 +146,8 @@ ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes) {
             }
             for (AxisField f : kLampFields) c.push_back(cycleLamp(axisId(slot, a, f), lampCaption(f), at(f).x, y, at(f).w, 10));
             c.push_back(travelBar(axisId(slot, a, AxisField::Travel), at(AxisField::Travel).x, y, at(AxisField::Travel).w, 10));
+            c.push_back(label("", at(AxisField::Faults).x, y + 1, at(AxisField::Faults).w, 8));
+            c.back().id = axisId(slot, a, AxisField::Faults);
             y += kAxisRowH;
         }
     }
@@ -151,8 +165,26 @@ ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes) {
     c.push_back(button(kClose, "&Close", 480, y + 6, 50, 14));
     c.push_back(label("", 320, y + 26, 216, 16));
     c.back().id = kSaveNote;
+    // The axis faults: set on the machine of the axis picked, one kind at a time.
+    const int f = y + 52;
+    c.push_back(groupBox("Axis faults", 4, f, kWidth - 8, 40));
+    c.push_back(label("Axis:", 10, f + 13, 20, 8));
+    c.push_back(comboBox(kFaultAxis, {}, 32, f + 11, 62, 100));
+    c.push_back(label("Fault:", 100, f + 13, 22, 8));
+    c.push_back(comboBox(kFaultKind, {kFaultKindItems.begin(), kFaultKindItems.end()}, 124, f + 11, 96, 80));
+    c.push_back(label("", 226, f + 13, 56, 8));
+    c.back().id = kFaultNLabel;
+    c.push_back(edit(kFaultN, 284, f + 11, 54, 12));
+    c.push_back(label("", 344, f + 13, 26, 8));
+    c.back().id = kFaultMLabel;
+    c.push_back(edit(kFaultM, 372, f + 11, 54, 12));
+    c.push_back(button(kFaultSet, "S&et", 434, f + 10, 40, 14));
+    c.push_back(button(kFaultClear, "C&lear", 478, f + 10, 50, 14));
+    c.push_back(button(kFaultClearAll, "Clear &all", 532, f + 10, 60, 14));
+    c.push_back(label("", 10, f + 28, kWidth - 20, 8));
+    c.back().id = kFaultNote;
     t.w = kWidth;
-    t.h = y + 54;
+    t.h = f + 46;
     return t;
 }
 

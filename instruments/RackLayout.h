@@ -26,18 +26,30 @@ inline constexpr int kStep10 = 1006;
 inline constexpr int kStep100 = 1007;
 inline constexpr int kWheelNote = 1008;   // whether that axis is under the wheel
 inline constexpr int kSaveNote = 1009;    // what the last save did
+// The axis faults: the axis, the kind, its values, and what the operator can do with them.
+inline constexpr int kFaultAxis = 1010;
+inline constexpr int kFaultKind = 1011;   // in the order of motion::sim::FaultKind
+inline constexpr int kFaultNLabel = 1012; // says what N is for the kind chosen
+inline constexpr int kFaultN = 1013;
+inline constexpr int kFaultMLabel = 1014;
+inline constexpr int kFaultM = 1015;
+inline constexpr int kFaultSet = 1016;
+inline constexpr int kFaultClear = 1017;     // the kind chosen
+inline constexpr int kFaultClearAll = 1018;  // every kind
+inline constexpr int kFaultNote = 1019;      // the picked axis's faults, or why none was set
 
 // Fields of an axis row and of a slot row.
 enum class AxisField : int {
     Lp, Ep, Speed, State, Servo, Travel,
     LmtPlus, LmtMinus, NearHome, Home, Index, Alarm, InPos,
+    Faults,  // the faults set on the axis's machine, short: "slip 2/100, stuck"
     Count
 };
 enum class SlotField : int { Name, Emg, Count };
 
 inline constexpr std::array<std::string_view, static_cast<int>(AxisField::Count)> kAxisFieldNames{
     "Lp", "Ep", "Speed", "State", "Servo", "Travel",
-    "LmtPlus", "LmtMinus", "NearHome", "Home", "Index", "Alarm", "InPos"};
+    "LmtPlus", "LmtMinus", "NearHome", "Home", "Index", "Alarm", "InPos", "Faults"};
 inline constexpr std::array<std::string_view, static_cast<int>(SlotField::Count)> kSlotFieldNames{"Name", "Emg"};
 inline constexpr std::array<std::string_view, 4> kAxisNames{"X", "Y", "Z", "U"};
 // The lamps of an axis row, in layout order, with their captions.
@@ -47,6 +59,10 @@ inline constexpr std::array<AxisField, 7> kLampFields{AxisField::LmtPlus, AxisFi
 
 constexpr int axisId(int slot, int axis, AxisField f) { return 1100 + slot * 100 + axis * 20 + static_cast<int>(f); }
 constexpr int slotId(int slot, SlotField f) { return 1100 + slot * 100 + 90 + static_cast<int>(f); }
+
+// The fault kind list's items, in the order of motion::sim::FaultKind.
+inline constexpr std::array<const char*, 5> kFaultKindItems{"Encoder slip", "Dead encoder", "Stuck mechanics",
+                                                            "Drive alarm", "Chattering limit switch"};
 
 // The name of a control ("Slot4_Y_Home", "SaveSwitches"), and the identifier of a name.
 std::optional<std::string> controlName(int id);

@@ -40,6 +40,13 @@ void QtHost::rememberPlaces(const QString& folder) {
     places_ = std::make_unique<WindowPlaces>(folder);
 }
 
+std::optional<ui::PixelRect> QtHost::keptPlace(int layout) const {
+    if (!places_) return std::nullopt;
+    const auto r = places_->place(layout);
+    if (!r) return std::nullopt;
+    return ui::PixelRect{r->x(), r->y(), r->width(), r->height()};
+}
+
 DialogWindow* QtHost::window(const ui::Dialog& dialog) const {
     auto it = windows_.find(&dialog);
     return it == windows_.end() ? nullptr : it->second.data();

@@ -59,6 +59,7 @@ public:
     void processEvents() override;
     void timersChanged() override;
     ui::ScreenSize screenSize() const override;
+    std::optional<ui::PixelRect> keptPlace(int layout) const override;
     void runBlocking(const ui::BlockingCall& note, const std::function<void()>& call) override;
 
     // The note of the blocking call that runs now, or null.

@@ -1,7 +1,8 @@
 #pragma once
 // The places and sizes of the program's windows, kept between runs of the desktop program in
 // windows.conf of a folder (the user's configuration folder, $XDG_CONFIG_HOME/tarvo): one line per
-// window, "layout x y width height" (the frame's top-left corner and the client size). A file that
+// window, "layout x y width height" (the frame's top-left corner and the client size), followed by
+// "open" or "closed" for a window whose being open is kept too (the Rack window). A file that
 // cannot be read as a whole is ignored; the file is replaced atomically.
 #include <QRect>
 #include <QString>
@@ -22,6 +23,9 @@ public:
 
     std::optional<QRect> place(int layout) const;
     void remember(int layout, const QRect& place);
+    // Whether the window was left open; kept only with its place (a window never shown has none).
+    std::optional<bool> open(int layout) const;
+    void rememberOpen(int layout, bool open);
     // Writes the file when a place changed since it was read or written. False on failure.
     bool save();
 
@@ -31,10 +35,17 @@ public:
 private:
     QString folder_;
     std::map<int, QRect> places_;
+    std::map<int, bool> open_;
     bool dirty_ = false;
 };
 
-// The places of a file's text; nothing when any line is not a place.
+struct WindowFile {
+    std::map<int, QRect> places;
+    std::map<int, bool> open;  // of the windows whose line says
+};
+// A file's text; nothing when any line is not a place.
+std::optional<WindowFile> parseWindowFile(const QByteArray& text);
+// The places alone.
 std::optional<std::map<int, QRect>> parseWindowPlaces(const QByteArray& text);
 
 } // namespace tarvo::qt

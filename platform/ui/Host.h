@@ -5,6 +5,7 @@
 #include "platform/ui/Template.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tarvo::ui {
@@ -56,6 +57,9 @@ public:
     // A timer was set or killed: the next due time may have moved.
     virtual void timersChanged() {}
     virtual ScreenSize screenSize() const { return {}; }
+    // The place (frame's top-left corner, client size) the front end kept from an earlier run for
+    // the windows of a layout: it opens them there, whatever place the program gives them first.
+    virtual std::optional<PixelRect> keptPlace(int /*layout*/) const { return std::nullopt; }
     // Runs `call`. The desktop keeps every window painting and answering the window manager
     // meanwhile, delivers no program input and no timer tick, and shows the note, whose Stop runs
     // `note.stop`; a headless host just runs the call.

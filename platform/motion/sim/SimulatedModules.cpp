@@ -184,9 +184,11 @@ template <class F>
 bool SimulatedModules::changeFaults(int card, int axis, F f) {
     Axis* x = axisOf(card, axis);
     if (!x) return false;
+    beforeChange(card);  // a fault is an operator's action: watchers see the machine change now
     ++changes_[static_cast<std::size_t>(card)];
     f(*x);
     advance(modules_[static_cast<std::size_t>(card)], now());  // a path meets the machine as it is now
+    afterChange(card);
     return true;
 }
 
