@@ -58,6 +58,8 @@ ScopeDialog::ScopeDialog(ui::EventLoop& loop, const AppState& state, ScopeSource
     on(ids::kShowPlan, ui::Notify::Clicked, [this] { updatePlan(true); });
     on(ids::kTracePlot, ui::Notify::PlotView, [this] { onPlotView(); });
     on(ids::kTracePlot, ui::Notify::PlotCursor, [this] { onPlotCursor(); });
+    on(ids::kViewKind, ui::Notify::SelChange, [this] { onViewKind(); });
+    on({ids::kPathPlotXY, ids::kPathPlotXZ, ids::kPathPlotYZ}, ui::Notify::PlotView, [this] { onPathPlotView(); });
     on(ids::kAddAxis, ui::Notify::Clicked, [this] { onAddAxis(); });
     on(ids::kDefaultAxes, ui::Notify::Clicked, [this] { onDefaultAxes(); });
     on({ids::kShowLogic, ids::kShowEncoder, ids::kShowSpeed, ids::kShowError}, ui::Notify::Clicked,
@@ -94,6 +96,7 @@ void ScopeDialog::open(ui::Dialog* owner) {
     show();
     setTimer(kFrameTimer, kFramePeriodMs);
     rebuildTraces();
+    onViewKind();
     frame();
 }
 
@@ -107,6 +110,15 @@ void ScopeDialog::close() {
     traces_.clear();
     clearPlan();
     publishTraces();
+    lastSamples_.clear();
+    if (pathState_ != PathState::None) {
+        pathState_ = PathState::Unwatched;
+        trail_ = std::make_shared<PathTrail>();
+        commanded_.reset();
+        pathPoints_ = 0;
+        pathChanged_ = true;
+        publishPath();
+    }
     newestMs_ = -1;
     anyChange_ = true;
 }
@@ -191,6 +203,7 @@ void ScopeDialog::watchAxes() {
     };
     if (mode_ == Mode::Armed) add(triggerAxis_);
     add(planAxis_);
+    for (const motion::AxisRef& a : pathAxes()) add(a);
     if (!visible()) axes.clear();
     if (axes == watched_) return;
     watched_ = axes;
@@ -211,6 +224,8 @@ void ScopeDialog::takeSamples() {
     sources_.samples->take(taken_);
     const std::int64_t span = spanMs();
     for (const motion::AxisSample& s : taken_) {
+        noteSample(s);
+        takePathSample(s);
         if (mode_ == Mode::Armed && triggerAxis_ && s.axis == *triggerAxis_) {
             // A move starts where the speed leaves 0: the sample before is the call's millisecond.
             if (triggerSpeed_ && *triggerSpeed_ == 0 && s.speed != 0) {
@@ -244,7 +259,7 @@ void ScopeDialog::takeSamples() {
             t.history->push(s.tMs, v);
         }
     }
-    if (mode_ == Mode::Armed || mode_ == Mode::Capturing || planAxis_) watchAxes();
+    if (mode_ == Mode::Armed || mode_ == Mode::Capturing || planAxis_ || pathState_ == PathState::Running) watchAxes();
 }
 
 // --- the view
@@ -260,6 +275,7 @@ void ScopeDialog::frame() {
     takeSamples();
     updatePlan(anyChange_);
     updateView(anyChange_);
+    updatePathView();
 }
 
 void ScopeDialog::fitValues(ui::PlotView& v) const {
