@@ -110,7 +110,7 @@ void ScopeDialog::close() {
     traces_.clear();
     clearPlan();
     publishTraces();
-    lastSamples_.clear();
+    lastSamples_ = {};
     if (pathState_ != PathState::None) {
         pathState_ = PathState::Unwatched;
         trail_ = std::make_shared<PathTrail>();

@@ -150,7 +150,7 @@ private:
     std::shared_ptr<const ui::PlotSeries> planPosition_, planSpeed_;
 
     // The last interpolation started and what the scope saw of it.
-    std::vector<motion::AxisSample> lastSamples_;  // each watched axis's latest sample
+    std::array<std::optional<motion::AxisSample>, 32> lastSamples_{};  // each axis's latest (card * 4 + axis)
     std::optional<PathCommand> pathCommand_;
     PathState pathState_ = PathState::None;
     std::int64_t pathStartMs_ = 0;

@@ -57,8 +57,8 @@ void ScopeDialog::pathStarting(const PathCommand& command) {
     pathState_ = created() && visible() ? PathState::Running : PathState::Unwatched;
     if (pathState_ == PathState::Running) {
         // Axes watched already may have given this millisecond's sample before the press.
-        for (const motion::AxisSample& s : lastSamples_)
-            if (s.tMs == pathStartMs_) takePathSample(s);
+        for (const std::optional<motion::AxisSample>& s : lastSamples_)
+            if (s && s->tMs == pathStartMs_) takePathSample(*s);
         watchAxes();
     }
     if (created()) {
@@ -68,12 +68,8 @@ void ScopeDialog::pathStarting(const PathCommand& command) {
 }
 
 void ScopeDialog::noteSample(const motion::AxisSample& s) {
-    for (motion::AxisSample& l : lastSamples_)
-        if (l.axis == s.axis) {
-            l = s;
-            return;
-        }
-    lastSamples_.push_back(s);
+    if (s.axis.card < 1 || s.axis.card > 7 || s.axis.axis < 0 || s.axis.axis > 3) return;
+    lastSamples_[static_cast<std::size_t>(s.axis.card * 4 + s.axis.axis)] = s;
 }
 
 void ScopeDialog::takePathSample(const motion::AxisSample& s) {
