@@ -59,7 +59,8 @@ ScopeDialog::ScopeDialog(ui::EventLoop& loop, const AppState& state, ScopeSource
     on(ids::kTracePlot, ui::Notify::PlotView, [this] { onPlotView(); });
     on(ids::kTracePlot, ui::Notify::PlotCursor, [this] { onPlotCursor(); });
     on(ids::kViewKind, ui::Notify::SelChange, [this] { onViewKind(); });
-    on({ids::kPathPlotXY, ids::kPathPlotXZ, ids::kPathPlotYZ}, ui::Notify::PlotView, [this] { onPathPlotView(); });
+    on({ids::kPathPlot, ids::kPathPlotXY, ids::kPathPlotXZ, ids::kPathPlotYZ}, ui::Notify::PlotView,
+       [this] { onPathPlotView(); });
     on(ids::kAddAxis, ui::Notify::Clicked, [this] { onAddAxis(); });
     on(ids::kDefaultAxes, ui::Notify::Clicked, [this] { onDefaultAxes(); });
     on({ids::kShowLogic, ids::kShowEncoder, ids::kShowSpeed, ids::kShowError}, ui::Notify::Clicked,
@@ -73,6 +74,9 @@ void ScopeDialog::onInitDialog() {
     control(ids::kSpan).setSelection(0);
     control(ids::kViewKind).setSelection(0);
     control(ids::kTracePlot).setPlotLabels("time (ms)", "pulses, pps", false);
+    // The path's two curves lie within a pulse of each other: a legend would only hide them.
+    for (int id : {ids::kPathPlot, ids::kPathPlotXY, ids::kPathPlotXZ, ids::kPathPlotYZ})
+        control(id).setPlotLegend(false);
     ui::Control& readout = control(ids::kReadout);
     readout.insertColumn(0, "Trace", 130);
     readout.insertColumn(1, "Cursor 1", 100);

@@ -15,7 +15,7 @@ namespace tarvo::instruments {
 namespace ids = layout::scope;
 
 namespace {
-constexpr int kPathPlots[] = {ids::kPathPlotXY, ids::kPathPlotXZ, ids::kPathPlotYZ};
+constexpr int kPlanePlots[] = {ids::kPathPlotXY, ids::kPathPlotXZ, ids::kPathPlotYZ};
 // The axes (of the path's 0..2) of each plane.
 constexpr std::array<std::array<int, 2>, 3> kPlanes = {{{0, 1}, {0, 2}, {1, 2}}};
 constexpr const char* kAxisLetters = "XYZU";
@@ -29,6 +29,9 @@ std::string deviationText(double d) {
 }
 
 int planeCount(const PathCommand& c) { return c.count == 3 ? 3 : 1; }
+// The plot of plane i: a two-axis path has one large plot, a three-axis line three small ones.
+int plotOf(const std::optional<PathCommand>& c, int i) { return c && c->count == 3 ? kPlanePlots[i] : ids::kPathPlot; }
+constexpr int kAllPathPlots[] = {ids::kPathPlot, ids::kPathPlotXY, ids::kPathPlotXZ, ids::kPathPlotYZ};
 } // namespace
 
 bool ScopeDialog::pathView() const { return created() && control(ids::kViewKind).selection() == 1; }
@@ -124,8 +127,10 @@ void ScopeDialog::addPathPoint() {
 
 void ScopeDialog::publishPath() {
     const int planes = pathCommand_ ? planeCount(*pathCommand_) : 0;
-    for (int i = 0; i < 3; ++i) {
-        ui::Control& p = control(kPathPlots[i]);
+    for (int id : kAllPathPlots) {
+        int i = 0;
+        while (i < planes && plotOf(pathCommand_, i) != id) ++i;
+        ui::Control& p = control(id);
         std::vector<ui::PlotTrace> traces;
         if (i < planes) {
             const int a = kPlanes[i][0], b = kPlanes[i][1];
@@ -158,7 +163,11 @@ void ScopeDialog::onPathPlotView() {
 void ScopeDialog::updatePathView() {
     const bool path = pathView();
     const int planes = pathCommand_ ? planeCount(*pathCommand_) : 1;
-    for (int i = 0; i < 3; ++i) control(kPathPlots[i]).setVisible(path && i < planes);
+    for (int id : kAllPathPlots) {
+        bool used = false;
+        for (int i = 0; i < planes; ++i) used = used || plotOf(pathCommand_, i) == id;
+        control(id).setVisible(path && used);
+    }
     if (!pathChanged_) return;
     pathChanged_ = false;
     std::string text;
@@ -176,8 +185,8 @@ void ScopeDialog::updatePathView() {
     }
     if (control(ids::kPathDeviation).text() != text) control(ids::kPathDeviation).setText(text);
     // Each plane fitted to what it shows, unless the operator zoomed or panned it.
-    for (int i = 0; i < 3; ++i) {
-        ui::Control& p = control(kPathPlots[i]);
+    for (int id : kAllPathPlots) {
+        ui::Control& p = control(id);
         if (p.plot().traces.empty()) continue;
         p.plotSamplesChanged();
         if (pathViewHeld_) continue;
@@ -220,7 +229,7 @@ std::vector<std::string> ScopeDialog::pathReport() const {
         plane += letter(pathCommand_->axes[static_cast<std::size_t>(kPlanes[i][0])]);
         plane += letter(pathCommand_->axes[static_cast<std::size_t>(kPlanes[i][1])]);
         lines.push_back("scope-path-plane plane=" + plane + " points=" +
-                        std::to_string(control(kPathPlots[i]).plot().traces.empty() ? 0 : trail_->size()) +
+                        std::to_string(control(plotOf(pathCommand_, i)).plot().traces.empty() ? 0 : trail_->size()) +
                         " max_dev=" + deviationText(planeDev_[static_cast<std::size_t>(i)]));
     }
     return lines;

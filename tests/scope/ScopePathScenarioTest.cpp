@@ -124,12 +124,12 @@ TEST(PathView, FollowsTheRunningPathAndEndsWhereTheCommandEnds) {
     // The path's last point is its end point: the travelled trail reaches it.
     EXPECT_NE(out.find("No interpolation has run yet"), std::string::npos);
     EXPECT_NE(out.find("Slot 3 line-2d XY: largest distance from the commanded path 0."), std::string::npos) << out;
-    // Only the first plot is shown for two axes, the trace plot not at all.
+    // Two axes: their one large plot is shown, not the three planes' nor the trace plot.
     const std::string shown = scenarioTranscript(std::string(kOpen) +
                                                  "key advanced F3\nchoose scope 1428 1\nclick advanced 1131\nwait 100\n"
-                                                 "print control scope 1401\nprint control scope 1402\n"
-                                                 "print control scope 1403\nchoose scope 1428 0\n"
-                                                 "print control scope 1401\nprint control scope 1402\n");
+                                                 "print control scope 1401\nprint control scope 1407\n"
+                                                 "print control scope 1402\nchoose scope 1428 0\n"
+                                                 "print control scope 1401\nprint control scope 1407\n");
     const auto controls = linesOf(shown, "control ");
     ASSERT_EQ(controls.size(), 5u);
     EXPECT_NE(controls[0].find("visible=0"), std::string::npos);
