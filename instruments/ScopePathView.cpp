@@ -168,7 +168,8 @@ void ScopeDialog::updatePathView() {
         for (int i = 0; i < planes; ++i) used = used || plotOf(pathCommand_, i) == id;
         control(id).setVisible(path && used);
     }
-    if (!pathChanged_) return;
+    // Drawn only while shown; the view kind's change draws what came meanwhile.
+    if (!pathChanged_ || !path) return;
     pathChanged_ = false;
     std::string text;
     if (!pathCommand_) {
