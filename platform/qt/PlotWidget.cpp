@@ -181,7 +181,7 @@ void PlotWidget::contextMenu(const QPoint& at) {
     QAction* cursor2 = control_.plot().xy ? nullptr : menu.addAction(tr("Place cursor 2 here"));
     QAction* csv = menu.addAction(tr("Save traces as CSV..."));
     QAction* png = menu.addAction(tr("Save view as PNG..."));
-    QAction* svg = menu.addAction(tr("Save view as SVG..."));
+    menu.addAction(tr("Save view as SVG..."));  // the one left
     QAction* chosen = menu.exec(plot_->mapToGlobal(at));
     if (!chosen) return;
     if (chosen == cursor2) {
