@@ -25,6 +25,9 @@ Program::Program(PlatformParts parts)
       files_(parts.files), rackWindowAtStart_(parts.rackWindowAtStart) {
     configuration_.setBasicOperationDialog(&basicOperation_);
     basicOperation_.setConfigurationDialog(&configuration_);
+    advancedFeature_.setMoveObserver([this](const interpolation::InterpolationMoveRequest& r) {
+        if (auto path = pathCommandOf(state_, r)) scope_.pathStarting(*path);
+    });
 }
 
 void Program::createRackDialog(ui::Dialog& main) {

@@ -58,6 +58,9 @@ ScopeDialog::ScopeDialog(ui::EventLoop& loop, const AppState& state, ScopeSource
     on(ids::kShowPlan, ui::Notify::Clicked, [this] { updatePlan(true); });
     on(ids::kTracePlot, ui::Notify::PlotView, [this] { onPlotView(); });
     on(ids::kTracePlot, ui::Notify::PlotCursor, [this] { onPlotCursor(); });
+    on(ids::kViewKind, ui::Notify::SelChange, [this] { onViewKind(); });
+    on({ids::kPathPlot, ids::kPathPlotXY, ids::kPathPlotXZ, ids::kPathPlotYZ}, ui::Notify::PlotView,
+       [this] { onPathPlotView(); });
     on(ids::kAddAxis, ui::Notify::Clicked, [this] { onAddAxis(); });
     on(ids::kDefaultAxes, ui::Notify::Clicked, [this] { onDefaultAxes(); });
     on({ids::kShowLogic, ids::kShowEncoder, ids::kShowSpeed, ids::kShowError}, ui::Notify::Clicked,
@@ -71,6 +74,9 @@ void ScopeDialog::onInitDialog() {
     control(ids::kSpan).setSelection(0);
     control(ids::kViewKind).setSelection(0);
     control(ids::kTracePlot).setPlotLabels("time (ms)", "pulses, pps", false);
+    // The path's two curves lie within a pulse of each other: a legend would only hide them.
+    for (int id : {ids::kPathPlot, ids::kPathPlotXY, ids::kPathPlotXZ, ids::kPathPlotYZ})
+        control(id).setPlotLegend(false);
     ui::Control& readout = control(ids::kReadout);
     readout.insertColumn(0, "Trace", 130);
     readout.insertColumn(1, "Cursor 1", 100);
@@ -94,6 +100,7 @@ void ScopeDialog::open(ui::Dialog* owner) {
     show();
     setTimer(kFrameTimer, kFramePeriodMs);
     rebuildTraces();
+    onViewKind();
     frame();
 }
 
@@ -107,6 +114,15 @@ void ScopeDialog::close() {
     traces_.clear();
     clearPlan();
     publishTraces();
+    lastSamples_ = {};
+    if (pathState_ != PathState::None) {
+        pathState_ = PathState::Unwatched;
+        trail_ = std::make_shared<PathTrail>();
+        commanded_.reset();
+        pathPoints_ = 0;
+        pathChanged_ = true;
+        publishPath();
+    }
     newestMs_ = -1;
     anyChange_ = true;
 }
@@ -191,6 +207,7 @@ void ScopeDialog::watchAxes() {
     };
     if (mode_ == Mode::Armed) add(triggerAxis_);
     add(planAxis_);
+    for (const motion::AxisRef& a : pathAxes()) add(a);
     if (!visible()) axes.clear();
     if (axes == watched_) return;
     watched_ = axes;
@@ -211,6 +228,8 @@ void ScopeDialog::takeSamples() {
     sources_.samples->take(taken_);
     const std::int64_t span = spanMs();
     for (const motion::AxisSample& s : taken_) {
+        noteSample(s);
+        takePathSample(s);
         if (mode_ == Mode::Armed && triggerAxis_ && s.axis == *triggerAxis_) {
             // A move starts where the speed leaves 0: the sample before is the call's millisecond.
             if (triggerSpeed_ && *triggerSpeed_ == 0 && s.speed != 0) {
@@ -244,7 +263,7 @@ void ScopeDialog::takeSamples() {
             t.history->push(s.tMs, v);
         }
     }
-    if (mode_ == Mode::Armed || mode_ == Mode::Capturing || planAxis_) watchAxes();
+    if (mode_ == Mode::Armed || mode_ == Mode::Capturing || planAxis_ || pathState_ == PathState::Running) watchAxes();
 }
 
 // --- the view
@@ -260,6 +279,7 @@ void ScopeDialog::frame() {
     takeSamples();
     updatePlan(anyChange_);
     updateView(anyChange_);
+    updatePathView();
 }
 
 void ScopeDialog::fitValues(ui::PlotView& v) const {

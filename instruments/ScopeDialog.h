@@ -4,6 +4,7 @@
 // move Basic Operation would start now, planned, with its phases. With no axis picked it shows
 // Basic Operation's axis. It reads samples from a source beside the calls, so nothing it does is
 // a library call, and it reads nothing while it is hidden.
+#include "instruments/ScopePath.h"
 #include "instruments/ScopePlan.h"
 #include "instruments/ScopeTraces.h"
 #include "platform/motion/Sampling.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Dialog.h"
 #include "state/AppState.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +68,18 @@ public:
 
     static std::string axisName(const motion::AxisRef& a);
 
+    // An interpolation about to make its calls (told before them, so that its start is sampled).
+    // The scope shows the path beside the commanded one from then on; hidden, it only notes it.
+    void pathStarting(const PathCommand& command);
+    enum class PathState { None, Unwatched, Running, Done };
+    PathState pathState() const { return pathState_; }
+    // The largest distance of a travelled point from the commanded path (all axes), in pulses.
+    double pathDeviation() const { return pathDev_; }
+    // The same in a plane shown (0: the first two axes; 1, 2: a three-axis line's others).
+    double planeDeviation(int plane) const { return planeDev_[static_cast<std::size_t>(plane)]; }
+    std::size_t pathPoints() const { return pathPoints_; }
+    bool pathView() const;
+
 protected:
     void onInitDialog() override;
     void onTimer(int timerId) override;
@@ -99,6 +113,16 @@ private:
     void updatePlan(bool dataChanged);
     void showPhases();
     void clearPlan();
+    // The path view (ScopePathView.cpp).
+    void onViewKind();
+    void takePathSample(const motion::AxisSample& s);
+    void noteSample(const motion::AxisSample& s);
+    void addPathPoint();
+    void updatePathView();
+    void publishPath();
+    void onPathPlotView();
+    std::vector<motion::AxisRef> pathAxes() const;
+    std::vector<std::string> pathReport() const;
 
     const AppState& state_;
     ScopeSources sources_;
@@ -124,6 +148,25 @@ private:
     std::optional<std::int32_t> planAxisSpeed_;
     std::optional<std::int32_t> planAxisLogic_;
     std::shared_ptr<const ui::PlotSeries> planPosition_, planSpeed_;
+
+    // The last interpolation started and what the scope saw of it.
+    std::array<std::optional<motion::AxisSample>, 32> lastSamples_{};  // each axis's latest (card * 4 + axis)
+    std::optional<PathCommand> pathCommand_;
+    PathState pathState_ = PathState::None;
+    std::int64_t pathStartMs_ = 0;
+    std::optional<CommandedPath> commanded_;
+    std::shared_ptr<PathTrail> trail_ = std::make_shared<PathTrail>();
+    std::array<std::int32_t, 3> pathAt_{};     // the axes' logic positions at pathTime_
+    std::array<std::int32_t, 3> pathSpeeds_{};
+    std::array<std::int32_t, 3> pathStart_{};
+    std::int64_t pathTime_ = -1;               // the millisecond being gathered
+    unsigned pathHave_ = 0;                    // which axes pathTime_ has
+    bool pathMoved_ = false;
+    bool pathChanged_ = false;                 // since the path plots were last drawn
+    bool pathViewHeld_ = false;                // zoomed or panned by the operator
+    double pathDev_ = 0;
+    std::array<double, 3> planeDev_{};
+    std::size_t pathPoints_ = 0;
 };
 
 } // namespace tarvo::instruments

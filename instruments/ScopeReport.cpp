@@ -83,6 +83,7 @@ std::vector<std::string> ScopeDialog::report() const {
                             num(ph.startMs) + " ms=" + num(ph.durationMs) + " pulses=" + num(ph.distance) +
                             " speed=" + num(ph.startSpeed) + ".." + num(ph.endSpeed));
     }
+    for (std::string& line : pathReport()) lines.push_back(std::move(line));
     return lines;
 }
 

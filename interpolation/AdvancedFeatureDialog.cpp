@@ -254,6 +254,7 @@ void AdvancedFeatureDialog::onMove(MoveDirection direction) {
     request.axes = axes_;
     // At the press each box reads as it stands; text that is not an integer reads as 0.
     for (const ValueBox& b : kValueBoxes) request.values.*b.value = ui::textToInt(control(b.id).text());
+    if (moveObserver_ && !axes_.anyEqual() && interpolationFamily(services_.state)) moveObserver_(request);
     const MoveOutcome outcome = RunInterpolationMove(
         request, services_.modules, [this](int n, std::optional<std::string> text) { commandList_.addRow(n, std::move(text)); });
     if (outcome == MoveOutcome::Refused) showDuplicateAxesMessage();

@@ -8,6 +8,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <array>
+#include <functional>
 
 namespace tarvo::interpolation {
 
@@ -24,6 +25,11 @@ public:
     InterpolationSettingsTable& settings() { return settings_; }
     const AxisDisposition& axisDisposition() const { return axes_; }
     bool servoOffFlag() const { return servoOffFlag_; }
+    // Told just before the calls of each move that will make them (not a refused one), with the
+    // request as pressed; the windows beside (the Motion scope) watch its axes from there.
+    void setMoveObserver(std::function<void(const InterpolationMoveRequest&)> observer) {
+        moveObserver_ = std::move(observer);
+    }
 
 protected:
     void onInitDialog() override;
@@ -70,7 +76,8 @@ private:
     InterpolationSettingsTable settings_;
     AxisDisposition axes_;
     bool servoOffFlag_ = true;
-    bool following_ = false;  // the tree is following another dialog's selection
+    bool following_ = false;
+    std::function<void(const InterpolationMoveRequest&)> moveObserver_;  // the tree is following another dialog's selection
 
     // Values bound to the boxes.
     InterpolationValues bound_;

@@ -33,9 +33,10 @@ DialogTemplate build() {
     t.controls = {
         plot(kTracePlot, 4, 4, 372, 190, style::None,
              "Traces over time; wheel zooms time, Ctrl+wheel the values, drag pans, clicks place the cursors."),
-        plot(kPathPlotXY, 4, 4, 184, 126, style::Hidden, "The path in the plane of the first two axes (pulses)."),
-        plot(kPathPlotXZ, 192, 4, 184, 126, style::Hidden, "The path in the plane of the first and third axes (pulses)."),
-        plot(kPathPlotYZ, 4, 134, 184, 126, style::Hidden, "The path in the plane of the second and third axes (pulses)."),
+        plot(kPathPlot, 4, 4, 372, 256, style::Hidden, "The path in the plane of its two axes (pulses)."),
+        plot(kPathPlotXY, 4, 4, 184, 126, style::Hidden, "A three-axis line in the plane of its first two axes (pulses)."),
+        plot(kPathPlotXZ, 192, 4, 184, 126, style::Hidden, "A three-axis line in the plane of its first and third axes (pulses)."),
+        plot(kPathPlotYZ, 4, 134, 184, 126, style::Hidden, "A three-axis line in the plane of its second and third axes (pulses)."),
         tipped(listView(kReadout, 4, 198, 372, 62, list), "The cursors' times and each trace's value at them."),
         tipped(label("", 4, 266, 372, 10), ""),
         tipped(label("Axes", 382, 4, 134, 9), ""),
@@ -64,7 +65,7 @@ DialogTemplate build() {
         tipped(listView(kPhases, 382, 186, 134, 74, list), "The phases of the planned move."),
         tipped(button(kClose, "Close", 466, 280, 50, 14), "Hides the scope (F3 shows it again)."),
     };
-    t.controls[5].id = kPathDeviation;
+    t.controls[6].id = kPathDeviation;
     return t;
 }
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Motion scope (template 142): traces of the axes over time, or the path of an interpolation in
-// its planes, with the controls that pick the traces and the view beside them.
+// its plane (a three-axis line: its three planes), with the controls that pick the traces and the view beside them.
 #include "platform/ui/Template.h"
 
 namespace tarvo::layout::scope {
@@ -14,6 +14,7 @@ inline constexpr int kPathPlotXZ = 1403;
 inline constexpr int kPathPlotYZ = 1404;
 inline constexpr int kReadout = 1405;        // cursor read-out: time and each trace's values
 inline constexpr int kPathDeviation = 1406;  // largest distance between commanded and travelled
+inline constexpr int kPathPlot = 1407;       // the path of two axes, in their plane
 inline constexpr int kAxisChoice = 1410;
 inline constexpr int kAddAxis = 1411;
 inline constexpr int kDefaultAxes = 1412;

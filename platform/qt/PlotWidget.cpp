@@ -62,6 +62,17 @@ void PlotWidget::rebuild() {
     plot_->yAxis->setRange(s.view.y.from, s.view.y.to);
     plot_->replot(QCustomPlot::rpImmediateRefresh);  // lays out the axis rect for its width
     drawnWidth_ = plot_->axisRect()->width();
+    if (s.xy) {
+        // A path is drawn at one scale on both axes, so that a circle is round: the range that
+        // has fewer units a pixel is widened about its middle.
+        const double w = std::max(1, plot_->axisRect()->width()), h = std::max(1, plot_->axisRect()->height());
+        const double perX = (s.view.x.to - s.view.x.from) / w, perY = (s.view.y.to - s.view.y.from) / h;
+        if (perX > 0 && perY > 0) {
+            QCPAxis* narrow = perX < perY ? plot_->xAxis : plot_->yAxis;
+            const double pixels = perX < perY ? w : h;
+            narrow->setRange(narrow->range().center(), std::max(perX, perY) * pixels, Qt::AlignCenter);
+        }
+    }
     const int columns = std::max(1, drawnWidth_);
     std::vector<ui::PlotColumn> cols;
     std::vector<ui::PlotPoint> pts;
@@ -170,7 +181,7 @@ void PlotWidget::contextMenu(const QPoint& at) {
     QAction* cursor2 = control_.plot().xy ? nullptr : menu.addAction(tr("Place cursor 2 here"));
     QAction* csv = menu.addAction(tr("Save traces as CSV..."));
     QAction* png = menu.addAction(tr("Save view as PNG..."));
-    QAction* svg = menu.addAction(tr("Save view as SVG..."));
+    menu.addAction(tr("Save view as SVG..."));  // the one left
     QAction* chosen = menu.exec(plot_->mapToGlobal(at));
     if (!chosen) return;
     if (chosen == cursor2) {

@@ -169,6 +169,37 @@ TEST(SimulatedSampleSource, UnwatchedAxesAndAbsentModulesGiveNothingAndStopCosts
     EXPECT_TRUE(out.empty());
 }
 
+TEST(SimulatedSampleSource, AnAxisAddedToTheWatchIsSampledFromNowAsTheFirstOnesWere) {
+    // Watched from nothing, or added beside an axis already watched and sampled up to now: either
+    // way its first sample is of now, before a call of this millisecond moves it (Y: axis 1).
+    for (const bool besideAnother : {false, true}) {
+        SimFixture f;
+        f.registerCard(Family::mcx4MF, kCard);
+        SimulatedSampleSource source(f.sim, f.clock);
+        std::vector<AxisSample> out;
+        if (besideAnother) {
+            source.watch({{kCard, 0}});
+            f.at(50);
+            source.take(out);
+            ASSERT_EQ(out.back().tMs, 50);
+        }
+        f.at(50);
+        source.watch({{kCard, 0}, {kCard, 1}});
+        for (const Step& step : basicMove(0, 10000)) f.run(Family::mcx4MF, step.op, step.args);
+        f.at(60);
+        out.clear();
+        source.take(out);
+        std::vector<AxisSample> ys;
+        for (const AxisSample& s : out)
+            if (s.axis == AxisRef{kCard, 1}) ys.push_back(s);
+        ASSERT_EQ(ys.size(), 11u) << besideAnother;
+        EXPECT_EQ(ys.front().tMs, 50);
+        EXPECT_EQ(ys.front().logic, 0);
+        EXPECT_EQ(ys.front().speed, 0);
+        EXPECT_GT(ys.back().logic, 0);
+    }
+}
+
 TEST(SimulatedSampleSource, ACallThatLetsTimePassLeavesAGapNotStaleSamples) {
     SimFixture f;
     f.registerCard(Family::mcx2MF, kCard);

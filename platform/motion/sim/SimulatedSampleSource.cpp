@@ -1,6 +1,7 @@
 #include "platform/motion/sim/SimulatedSampleSource.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvo::motion::sim {
 
@@ -14,7 +15,7 @@ SimulatedSampleSource::~SimulatedSampleSource() {
 void SimulatedSampleSource::watch(const std::vector<AxisRef>& axes) {
     const std::int64_t now = clock_.nowMs();
     if (copy_) sampleTo(now);
-    axes_ = axes;
+    const std::vector<AxisRef> before = std::exchange(axes_, axes);
     if (axes_.empty()) {
         // Nothing watched: no copy, no observer, no cost to the calls.
         copy_.reset();
@@ -26,7 +27,16 @@ void SimulatedSampleSource::watch(const std::vector<AxisRef>& axes) {
         copy_ = std::make_unique<SimulatedModules>(modules_, copyClock_);
         modules_.setObserver(this);
         sampledTo_ = now - 1;  // the first sample is of now
+        return;
     }
+    // An axis watched from now on has its first sample of now too, as the others have had.
+    if (sampledTo_ != now) return;
+    for (const AxisRef& a : axes_) {
+        if (std::find(before.begin(), before.end(), a) != before.end()) continue;
+        if (const auto r = copy_->readout(a.card, a.axis))
+            pending_.push_back({a, now, r->logicPosition, r->encoderPosition, r->speed});
+    }
+    while (pending_.size() > maxPending_) pending_.pop_front();
 }
 
 void SimulatedSampleSource::take(std::vector<AxisSample>& out) {

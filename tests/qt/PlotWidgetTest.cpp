@@ -1,0 +1,239 @@
+// The plot control as the desktop front end draws it: traces at their place, a single-sample peak
+// kept by the reduction to pixel columns, a path at one scale on both axes, the mouse placing a
+// cursor and zooming (both reaching the dialog), and the view saved as PNG and SVG files.
+#include "Probe.h"
+
+#include "platform/qt/PlotWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <memory>
+
+namespace tarvo::qt::test {
+namespace {
+
+constexpr int kPlot = 50;
+const QColor kFirstTrace(31, 119, 180);  // the first trace's colour
+const QColor kSecondTrace(255, 127, 14);
+
+ui::DialogTemplate makeTemplate() {
+    ui::DialogTemplate t;
+    t.id = 900;
+    t.caption = "Plot";
+    t.w = 300;
+    t.h = 200;
+    t.font = {"System", 8};
+    ui::ControlTemplate p;
+    p.id = kPlot;
+    p.kind = ui::ControlKind::Plot;
+    p.x = 0, p.y = 0, p.w = 300, p.h = 200;
+    t.controls = {p};
+    return t;
+}
+// A dialog keeps its template: one for the whole run.
+const ui::DialogTemplate& plotTemplate() {
+    static const ui::DialogTemplate t = makeTemplate();
+    return t;
+}
+
+class PlotDialog : public ui::Dialog {
+public:
+    explicit PlotDialog(ui::EventLoop& loop) : ui::Dialog(loop, plotTemplate()) {
+        on(kPlot, ui::Notify::PlotCursor, [this] { ++cursorNotices; });
+        on(kPlot, ui::Notify::PlotView, [this] { ++viewNotices; });
+    }
+    int cursorNotices = 0, viewNotices = 0;
+};
+
+struct ShownPlot {
+    QtFixture fx;
+    PlotDialog dialog{fx.loop};
+    PlotWidget* widget = nullptr;
+    ShownPlot() {
+        dialog.create(nullptr);
+        dialog.show();
+        widget = static_cast<PlotWidget*>(fx.host.window(dialog)->widget(kPlot));
+        fx.host.window(dialog)->resize(640, 420);
+        widget->resize(600, 380);
+    }
+    ui::Control& plot() { return dialog.control(kPlot); }
+    // The library's own widget inside, which takes the mouse.
+    QWidget* surface() const { return widget->findChildren<QWidget*>().value(0); }
+    QImage picture() {
+        QApplication::processEvents();
+        widget->showState();
+        QApplication::processEvents();
+        return widget->grab().toImage();
+    }
+};
+
+// The rows and columns where a colour is drawn.
+struct Extent {
+    int top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
+    bool any() const { return bottom >= 0; }
+};
+Extent extentOf(const QImage& img, const QColor& c) {
+    Extent e;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) == c) {
+                e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+                e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+            }
+    return e;
+}
+
+std::shared_ptr<ui::PointSeries> series(int n, double (*f)(int)) {
+    std::vector<ui::PlotPoint> pts;
+    for (int i = 0; i < n; ++i) pts.push_back({static_cast<double>(i), f(i)});
+    return std::make_shared<ui::PointSeries>(std::move(pts));
+}
+
+void showView(ui::Control& p, double x0, double x1, double y0, double y1, bool xy = false) {
+    p.setPlotLabels("x", "y", xy);
+    p.setPlotLegend(false);
+    ui::PlotView v;
+    v.x = {x0, x1};
+    v.y = {y0, y1};
+    v.autoY = false;
+    p.setPlotView(v);
+}
+
+TEST(PlotWidget, DrawsEachTraceWhereItsValuesLie) {
+    ShownPlot s;
+    // A low flat trace and a rising one: the first stays in the lower part, the second spans it.
+    s.plot().setPlotTraces({{"low", series(1000, [](int) { return 10.0; }), false},
+                            {"ramp", series(1000, [](int i) { return i / 10.0; }), false}});
+    showView(s.plot(), 0, 1000, 0, 100);
+    const QImage img = s.picture();
+    const Extent low = extentOf(img, kFirstTrace), ramp = extentOf(img, kSecondTrace);
+    ASSERT_TRUE(low.any());
+    ASSERT_TRUE(ramp.any());
+    EXPECT_LE(low.bottom - low.top, 2);  // flat
+    EXPECT_GT(low.top, img.height() / 2);
+    EXPECT_GT(ramp.bottom - ramp.top, img.height() / 2);
+    EXPECT_GT(ramp.right - ramp.left, img.width() / 2);
+    // Nothing changed: nothing is drawn again, and a new revision is.
+    const std::uint64_t before = s.plot().plot().revision;
+    s.widget->showState();
+    s.plot().plotSamplesChanged();
+    EXPECT_NE(s.plot().plot().revision, before);
+}
+
+TEST(PlotWidget, ReducingToPixelColumnsKeepsEveryPeak) {
+    // 200,000 samples on a few hundred columns, each peak a single sample: up or down, near
+    // either end or in the middle. Each one still reaches its extreme on the picture.
+    struct Peak {
+        int at;
+        double value;
+    };
+    for (const Peak peak : {Peak{100'001, 90}, Peak{700, 90}, Peak{199'990, -90}, Peak{55'555, -90}}) {
+        ShownPlot s;
+        std::vector<ui::PlotPoint> pts;
+        for (int i = 0; i < 200'000; ++i) pts.push_back({static_cast<double>(i), i == peak.at ? peak.value : 0.0});
+        // A second trace holds the peak's value all along: the peak must reach its row.
+        const double level = peak.value;
+        std::vector<ui::PlotPoint> ref;
+        for (int i = 0; i < 200'000; i += 100) ref.push_back({static_cast<double>(i), level});
+        s.plot().setPlotTraces({{"spiky", std::make_shared<ui::PointSeries>(std::move(pts)), false},
+                                {"level", std::make_shared<ui::PointSeries>(std::move(ref)), false}});
+        showView(s.plot(), 0, 200'000, -100, 100);
+        const QImage img = s.picture();
+        const Extent e = extentOf(img, kFirstTrace), r = extentOf(img, kSecondTrace);
+        ASSERT_TRUE(e.any());
+        ASSERT_TRUE(r.any());
+        const int reached = level > 0 ? e.top : e.bottom;
+        EXPECT_LE(std::abs(reached - r.top), 1) << peak.at;
+        // ... at its own place in time (a column's width either side).
+        const int column = r.left + static_cast<int>((r.right - r.left) * (peak.at / 200'000.0));
+        int peakColumn = -1;
+        for (int x = 0; x < img.width() && peakColumn < 0; ++x)
+            if (img.pixelColor(x, reached) == kFirstTrace) peakColumn = x;
+        EXPECT_LE(std::abs(peakColumn - column), 3) << peak.at;
+    }
+}
+
+TEST(PlotWidget, APathIsDrawnAtOneScaleOnBothAxes) {
+    ShownPlot s;
+    std::vector<ui::PlotPoint> circle;
+    for (int i = 0; i <= 720; ++i)
+        circle.push_back({1000 * std::cos(i * M_PI / 360), 1000 * std::sin(i * M_PI / 360)});
+    s.plot().setPlotTraces({{"travelled", std::make_shared<ui::PointSeries>(std::move(circle)), false}});
+    // A square range on a wide plot: drawn round all the same.
+    showView(s.plot(), -1100, 1100, -1100, 1100, true);
+    const Extent e = extentOf(s.picture(), kFirstTrace);
+    ASSERT_TRUE(e.any());
+    const int w = e.right - e.left, h = e.bottom - e.top;
+    EXPECT_GT(h, 100);
+    EXPECT_LE(std::abs(w - h), 3) << w << " x " << h;
+}
+
+TEST(PlotWidget, MouseClickPlacesACursorAndTheWheelZoomsThroughTheDialog) {
+    ShownPlot s;
+    s.plot().setPlotTraces({{"ramp", series(1000, [](int i) { return i / 10.0; }), false}});
+    showView(s.plot(), 0, 1000, 0, 100);
+    s.picture();
+    QWidget* surface = s.surface();
+    ASSERT_NE(surface, nullptr);
+    const QPoint middle(surface->width() / 2, surface->height() / 2);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(s.dialog.cursorNotices, 1);
+    ASSERT_TRUE(s.plot().plot().cursors[0].has_value());
+    // The middle of the widget is near the middle of the range (the axis labels sit on the left).
+    EXPECT_NEAR(*s.plot().plot().cursors[0], 500, 120);
+    EXPECT_EQ(*s.plot().plot().cursors[0], std::round(*s.plot().plot().cursors[0]));  // whole milliseconds
+    EXPECT_FALSE(s.plot().plot().cursors[1].has_value());
+
+    QWheelEvent wheel(QPointF(middle), surface->mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &wheel);
+    EXPECT_EQ(s.dialog.viewNotices, 1);
+    const ui::PlotView v = s.plot().plot().view;
+    EXPECT_LT(v.x.to - v.x.from, 1000);  // zoomed in on time, values untouched
+    EXPECT_EQ(v.y.from, 0);
+    EXPECT_EQ(v.y.to, 100);
+}
+
+TEST(PlotWidget, SavesTheViewAsValidPngAndSvgFiles) {
+    ShownPlot s;
+    s.plot().setPlotTraces({{"ramp", series(1000, [](int i) { return i / 10.0; }), false}});
+    showView(s.plot(), 0, 1000, 0, 100);
+    s.picture();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("view.png"), svg = dir.filePath("view.svg");
+    ASSERT_TRUE(s.widget->savePng(png));
+    const QImage img(png);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.size(), s.surface()->size());
+    EXPECT_TRUE(extentOf(img, kFirstTrace).any());
+
+    ASSERT_TRUE(s.widget->saveSvg(svg));
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    bool root = false;
+    int paths = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("svg")) root = true;
+        if (xml.name() == QLatin1String("path") || xml.name() == QLatin1String("polyline")) ++paths;
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(root);
+    EXPECT_GT(paths, 0);
+    // A folder that does not exist: refused, nothing left behind.
+    EXPECT_FALSE(s.widget->savePng(dir.filePath("missing/view.png")));
+    EXPECT_FALSE(QDir(dir.filePath("missing")).exists());
+}
+
+} // namespace
+} // namespace tarvo::qt::test
