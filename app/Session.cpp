@@ -10,7 +10,8 @@ void doEventsOf(void* loop) { static_cast<ui::EventLoop*>(loop)->doEvents(); }
 } // namespace
 
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
-    : loop_(clock, host), sim_(clock), samples_(sim_, clock), recorder_(&sim_, options.recordCalls), libraries_(recorder_),
+    : loop_(clock, host), sim_(clock), samples_(sim_, clock), moves_(sim_, sim_, clock),
+      recorder_(&moves_, options.recordCalls), libraries_(recorder_),
       programMade_(std::move(options.programMade)) {
     loop_.setApplicationName(kApplicationName);
     rackWindowAtStart_ = options.rackWindowAtStart;

@@ -5,6 +5,7 @@
 #include "platform/backplane/Rack.h"
 #include "platform/backplane/SimulatedBackplane.h"
 #include "platform/files/FileSystem.h"
+#include "app/MoveHistory.h"
 #include "platform/motion/CallRecorder.h"
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/Inspection.h"
@@ -50,6 +51,8 @@ public:
     ui::EventLoop& loop() { return loop_; }
     files::FileSystem& files() { return files_; }
     motion::CallRecorder& recorder() { return recorder_; }
+    // The moves and home searches of the session, for its record.
+    MoveHistory& moveHistory() { return moves_; }
     const motion::sim::SimulatedModules& modules() const { return sim_; }
     // The simulated modules as the machine around them: inputs forced, hand wheel turned.
     motion::sim::SimulatedModules& modules() { return sim_; }
@@ -79,6 +82,7 @@ private:
     motion::sim::SimulatedInspection inspection_{sim_};
     bool rackWindowAtStart_ = false;
     motion::sim::SimulatedSampleSource samples_;  // the Motion scope's, watching nothing until shown
+    MoveHistory moves_;  // between the recorder and the modules: sees every call, changes none
     motion::CallRecorder recorder_;
     motion::GenericLibraries libraries_;
     std::unique_ptr<Program> program_;
