@@ -84,7 +84,7 @@ std::int32_t MoveHistory::handle(motion::Family family, Op op, const motion::Cal
         m.kind = start->kind;
         m.dialog = start->dialog;
         m.slot = slot;
-        m.startedAt = clock_.nowMs();
+        m.startedAt = clock_.nowMs() - origin_;
         m.calls = std::move(runCalls_[static_cast<std::size_t>(slot)]);
         m.calls.push_back(text);
         runCalls_[static_cast<std::size_t>(slot)].clear();
@@ -96,7 +96,8 @@ std::int32_t MoveHistory::handle(motion::Family family, Op op, const motion::Cal
         open_.push_back(moves_.size() - 1);
     } else if (!text.empty()) {
         auto& run = runCalls_[static_cast<std::size_t>(slot)];
-        if (op == Op::STOP_SLOWLY || op == Op::CLEAR_STOP) run.clear();
+        // A stop, or the module found anew, is no part of the next run.
+        if (op == Op::STOP_SLOWLY || op == Op::CLEAR_STOP || op == Op::REGISTRATION || op == Op::RESET_CARD) run.clear();
         else if (run.size() < kMaxRunCalls) run.push_back(std::move(text));
     }
     const std::int32_t result = next_.handle(family, op, args);
@@ -115,14 +116,14 @@ std::int32_t MoveHistory::handle(motion::Family family, Op op, const motion::Cal
 
 bool MoveHistory::closeIfEnded(MoveRecord& m) {
     if (!modules_.copyAtNow(m.slot, scratch_) || !scratch_.registered) {
-        m.endedAt = clock_.nowMs();  // the module is gone (reset): nothing more to follow
+        m.endedAt = clock_.nowMs() - origin_;  // the module is gone (reset): nothing more to follow
         return true;
     }
     for (int a = 0; a < 4; ++a)
         if ((m.axisMask & (1 << a)) && (scratch_.axes[static_cast<std::size_t>(a)].busy() ||
                                         scratch_.axes[static_cast<std::size_t>(a)].searching()))
             return false;
-    m.endedAt = clock_.nowMs();
+    m.endedAt = clock_.nowMs() - origin_;
     for (int a = 0; a < 4; ++a) {
         if (!(m.axisMask & (1 << a))) continue;
         const motion::sim::Axis& x = scratch_.axes[static_cast<std::size_t>(a)];

@@ -32,7 +32,7 @@ struct MoveRecord {
     std::string dialog;  // "Basic Operation" or "Advanced Feature"
     int slot = 0;
     int axisMask = 0;    // the axes that moved
-    std::int64_t startedAt = 0;             // ms of the session's clock
+    std::int64_t startedAt = 0;             // ms since the session began
     std::vector<std::string> calls;         // the run's echoed calls, the start last
     std::optional<std::int64_t> endedAt;    // none: still running when last looked at
     std::vector<AxisEnd> ends;              // per axis of the mask, when ended
@@ -44,7 +44,7 @@ struct MoveRecord {
 class MoveHistory final : public motion::CallHandler {
 public:
     MoveHistory(motion::CallHandler& next, motion::sim::SimulatedModules& modules, const ui::Clock& clock)
-        : next_(next), modules_(modules), clock_(clock) {}
+        : next_(next), modules_(modules), clock_(clock), origin_(clock.nowMs()) {}
 
     std::int32_t handle(motion::Family family, motion::Op op, const motion::CallArgs& args) override;
 
@@ -61,6 +61,7 @@ private:
     motion::CallHandler& next_;
     motion::sim::SimulatedModules& modules_;
     const ui::Clock& clock_;
+    std::int64_t origin_;  // the session's start: times count from it
     std::vector<MoveRecord> moves_;
     std::vector<std::size_t> open_;                     // moves not yet ended
     std::vector<std::vector<std::string>> runCalls_ = std::vector<std::vector<std::string>>(8);
