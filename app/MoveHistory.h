@@ -33,7 +33,7 @@ struct MoveRecord {
     int slot = 0;
     int axisMask = 0;    // the axes that moved
     std::int64_t startedAt = 0;             // ms since the session began
-    std::vector<std::string> calls;         // the run's echoed calls, the start last
+    std::vector<std::string> calls;         // the run's echoed calls (made with the start), the start last
     std::optional<std::int64_t> endedAt;    // none: still running when last looked at
     std::vector<AxisEnd> ends;              // per axis of the mask, when ended
     std::string stoppedBy;                  // the stop call that ended it, if one did
@@ -65,6 +65,7 @@ private:
     std::vector<MoveRecord> moves_;
     std::vector<std::size_t> open_;                     // moves not yet ended
     std::vector<std::vector<std::string>> runCalls_ = std::vector<std::vector<std::string>>(8);
+    std::vector<std::int64_t> runAt_ = std::vector<std::int64_t>(8, -1);  // when each run's calls came
     motion::sim::SimModule scratch_;
 };
 

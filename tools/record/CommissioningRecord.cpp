@@ -21,7 +21,7 @@ using cfgtool::htmlEscaped;
 
 // The record's own parts on top of the settings record's styles.
 constexpr const char* kRecordStyle = R"(
-td.moves { font-size: 8.5pt; }
+td.moves { font-size: 8.5pt; width: 40%; }
 ol.calls { margin: 0; padding-left: 5mm; }
 figure { margin: 3mm 0; break-inside: avoid; page-break-inside: avoid; }
 figure img { max-width: 100%; border: 0.2mm solid #888; }
