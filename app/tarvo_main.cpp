@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<tarvo::app::DesktopRecording> recording;
     options.programMade = [&recording](tarvo::app::Program& program) { recording->install(program); };
     tarvo::app::Session session(clock, host, options);
-    recording = std::make_unique<tarvo::app::DesktopRecording>(session, host);  // F4
+    recording = std::make_unique<tarvo::app::DesktopRecording>(session, host);  // F4, F5
     host.attach(session.loop());
     if (!session.files().hasFolder()) std::cerr << "tarvo: " << tarvo::files::kNoDataFolder << '\n';
     for (const auto& e : session.rackErrors()) std::cerr << e << '\n';
