@@ -95,11 +95,11 @@ std::int32_t MoveHistory::handle(motion::Family family, Op op, const motion::Cal
         moves_.push_back(std::move(m));
         open_.push_back(moves_.size() - 1);
     } else if (!text.empty()) {
-        // A run's calls come in one go, in the handler that starts the move: a call made at
-        // another moment (a setting chosen before) belongs to no run of this one.
+        // A run's calls come in one go, in the handler that starts the move: a call made a
+        // while before (a setting chosen by the operator) belongs to no run of this one.
         auto& run = runCalls_[static_cast<std::size_t>(slot)];
         const std::int64_t now = clock_.nowMs();
-        if (now != runAt_[static_cast<std::size_t>(slot)]) run.clear();
+        if (now - runAt_[static_cast<std::size_t>(slot)] > kRunGapMs) run.clear();
         runAt_[static_cast<std::size_t>(slot)] = now;
         // A stop, or the module found anew, is no part of the next run.
         if (op == Op::STOP_SLOWLY || op == Op::CLEAR_STOP || op == Op::REGISTRATION || op == Op::RESET_CARD) run.clear();

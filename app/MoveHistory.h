@@ -14,6 +14,7 @@
 #include "platform/ui/Clock.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ public:
 
     static constexpr std::size_t kMaxMoves = 10000;       // a long session keeps its first moves
     static constexpr std::size_t kMaxRunCalls = 32;       // calls kept of one run before its start
+    // Calls further apart than this belong to different runs (a handler makes its run at once;
+    // on the desktop's real clock it may still cross a millisecond).
+    static constexpr std::int64_t kRunGapMs = 20;
 
 private:
     void lookAtOpenMoves();
@@ -65,7 +69,7 @@ private:
     std::vector<MoveRecord> moves_;
     std::vector<std::size_t> open_;                     // moves not yet ended
     std::vector<std::vector<std::string>> runCalls_ = std::vector<std::vector<std::string>>(8);
-    std::vector<std::int64_t> runAt_ = std::vector<std::int64_t>(8, -1);  // when each run's calls came
+    std::vector<std::int64_t> runAt_ = std::vector<std::int64_t>(8, std::numeric_limits<std::int64_t>::min() / 2);  // when each run's calls came
     motion::sim::SimModule scratch_;
 };
 

@@ -35,7 +35,10 @@ Ran runScenario(const std::vector<std::string>& lines) {
     return run;
 }
 
-const std::vector<std::string> kToBasic = {"rack 3=E", "start", "click main 1000", "click config 1135",
+// A setting chosen in the Configuration dialog first: a call of no run.
+const std::vector<std::string> kToBasic = {"rack 3=E", "start", "click main 1000",
+                                           "node config 1004 \"MCX-4 in Slot:3\" \"Axis_Y\"",
+                                           "choose config 1009 2", "wait 40", "click config 1135",
                                            "wait 1000", "click main 1001",
                                            "node basic 1005 \"MCX-4 in Slot:3\" \"Axis_Y\"",
                                            "type basic 1045 \"8000\""};
@@ -82,8 +85,11 @@ TEST(MoveHistory, EachMoveEndsAsTheMachineStoppedIt) {
         // The run's calls as echoed, the start last and the speed typed among them.
         ASSERT_FALSE(m.calls.empty()) << c.what;
         EXPECT_NE(std::find(run.calls.begin(), run.calls.end(), m.calls.back()), run.calls.end()) << c.what;
-        if (m.kind == std::string("Fixed move"))
+        if (m.kind == std::string("Fixed move")) {
             EXPECT_NE(std::find(m.calls.begin(), m.calls.end(), "mcx4MF_SET_V(3,2,8000)"), m.calls.end()) << c.what;
+            EXPECT_EQ(m.calls.front(), "mcx4MF_SET_MAX_V(3,2,0)") << c.what;
+        }
+        for (const std::string& call : m.calls) EXPECT_EQ(call.find("SET_PULSE_MODE"), std::string::npos) << c.what;
         ASSERT_EQ(m.ends.size(), 1u) << c.what;
         EXPECT_EQ(m.ends[0].axis, 1) << c.what;
         EXPECT_NE(m.ends[0].logicPosition, 0) << c.what;
