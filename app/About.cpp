@@ -19,6 +19,7 @@ constexpr std::array kKeys{
     Fact{"F2", "shows or hides the Rack window: the simulated rack's axes, inputs and hand wheel"},
     Fact{"F3", "shows or hides the Motion scope: the axes' traces over time and the planned move"},
     Fact{"F4", "starts recording the session; F4 again saves it as a tarvo-script scenario"},
+    Fact{"F5", "saves the commissioning record of the session: the rack, the settings, the moves"},
 };
 
 constexpr std::array kDialogs{

@@ -31,6 +31,7 @@ void RecordingSwitch::toggle(ui::Dialog* where) {
         startedStamp_ = localTimeStamp();
         recorder_.mark("F4: the recording began here (" + startedStamp_ + "); the lines above lead up to it");
         recording_ = true;
+        ran_ = true;
         if (changed_) changed_(true);
         return;
     }

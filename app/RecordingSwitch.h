@@ -25,6 +25,8 @@ public:
                     Changed changed = {});
 
     bool recording() const { return recording_; }
+    // Whether a recording ran in this session (the program's end then offers the record too).
+    bool ran() const { return ran_; }
     // F4 in the window `where`.
     void toggle(ui::Dialog* where);
     // The program is left: a running recording is saved as by F4.
@@ -42,6 +44,7 @@ private:
     Tell tell_;
     Changed changed_;
     bool recording_ = false;
+    bool ran_ = false;
     std::string startedStamp_;
 };
 

@@ -30,8 +30,8 @@ std::unique_ptr<motion::backend::BackendCalls> callsOf(const SessionOptions& o) 
 
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
     : loop_(clock, host), sim_(clock), backend_(options.backend), backendCalls_(callsOf(options)),
-      recorder_(backendCalls_ ? static_cast<motion::CallHandler*>(backendCalls_.get()) : &sim_, options.recordCalls),
-      libraries_(recorder_), programMade_(std::move(options.programMade)) {
+      moves_(backendCalls_ ? static_cast<motion::CallHandler&>(*backendCalls_) : sim_, clock),
+      recorder_(&moves_, options.recordCalls), libraries_(recorder_), programMade_(std::move(options.programMade)) {
     loop_.setApplicationName(kApplicationName);
     rackWindowAtStart_ = options.rackWindowAtStart;
     if (!options.folder.empty()) files_.setProgramFolder(options.folder);
@@ -65,6 +65,7 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
     motion::sim::applyRackMachines(*simulated_, machines);
     // What the windows beyond the Parts read of the simulator: only where the calls reach it.
     inspection_ = std::make_unique<motion::sim::SimulatedInspection>(*simulated_);
+    moves_.watch(simulated_);
     samples_ = std::make_unique<motion::sim::SimulatedSampleSource>(*simulated_, clock);
 }
 

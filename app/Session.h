@@ -6,6 +6,7 @@
 #include "platform/backplane/Rack.h"
 #include "platform/backplane/SimulatedBackplane.h"
 #include "platform/files/FileSystem.h"
+#include "app/MoveHistory.h"
 #include "platform/motion/CallRecorder.h"
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/Inspection.h"
@@ -57,6 +58,8 @@ public:
     ui::EventLoop& loop() { return loop_; }
     files::FileSystem& files() { return files_; }
     motion::CallRecorder& recorder() { return recorder_; }
+    // The moves and home searches of the session, for its record.
+    MoveHistory& moveHistory() { return moves_; }
     const motion::sim::SimulatedModules& modules() const { return *simulated_; }
     // The simulated modules as the machine around them: inputs forced, hand wheel turned. On a
     // backend other than the simulator these are modules that no call reaches: ask simulator().
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<motion::sim::SimulatedInspection> inspection_;
     bool rackWindowAtStart_ = false;
     std::unique_ptr<motion::sim::SimulatedSampleSource> samples_;  // the Motion scope's, watching nothing until shown
+    MoveHistory moves_;  // between the recorder and the modules: sees every call, changes none
     motion::CallRecorder recorder_;
     motion::GenericLibraries libraries_;
     std::unique_ptr<Program> program_;

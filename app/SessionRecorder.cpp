@@ -1,6 +1,8 @@
 #include "app/SessionRecorder.h"
 
 #include "app/Session.h"
+#include "instruments/RackDialog.h"
+#include "instruments/RackRecording.h"
 #include "platform/files/File.h"
 #include "platform/ui/Dialog.h"
 
@@ -110,17 +112,27 @@ std::optional<std::string> SessionRecorder::dialogWord(const ui::Dialog& dialog)
     if (&dialog == &p->configurationDialog()) return "config";
     if (&dialog == &p->basicOperationDialog()) return "basic";
     if (&dialog == &p->advancedFeatureDialog()) return "advanced";
+    if (&dialog == &p->helpDialog()) return "help";
+    if (&dialog == &p->scopeDialog()) return "scope";
+    if (&dialog == p->rackDialog()) return "rack";
     return std::nullopt;
 }
 
 std::optional<std::string> SessionRecorder::lineOf(const ui::OperatorInput& in) const {
     using Kind = ui::OperatorInput::Kind;
-    if (in.kind == Kind::Key && in.key != ui::Key::Escape) return std::nullopt;  // F1 to F5: the front end's
+    // F4 and F5 are the front end's own (recording, the record): not part of the session replayed.
+    if (in.kind == Kind::Key && (in.key == ui::Key::F4 || in.key == ui::Key::F5)) return std::nullopt;
     const std::optional<std::string> word = in.dialog ? dialogWord(*in.dialog) : std::nullopt;
     if (!word) return "# input to a window that scenarios cannot name";
     const std::string head = *word + ' ' + std::to_string(in.control);
     switch (in.kind) {
-    case Kind::Click: return "click " + head;
+    case Kind::Click: {
+        // A lamp of the Rack window forces an input: the `force` line says which, as it ends up.
+        const ui::Control* c = in.dialog->findControl(in.control);
+        if (*word == "rack" && c && c->kind() == ui::ControlKind::CycleLamp)
+            if (auto force = instruments::rackForceLine(in.control, c->lampState())) return force;
+        return "click " + head;
+    }
     case Kind::Choose: return "choose " + head + ' ' + std::to_string(in.index);
     case Kind::Type:
         if (in.text.find_first_of("\r\n") != std::string::npos) return "# a text with a line break, typed into " + head;
@@ -135,7 +147,15 @@ std::optional<std::string> SessionRecorder::lineOf(const ui::OperatorInput& in) 
                scenarioText(node->text);
     }
     case Kind::Close: return "close " + *word;
-    case Kind::Key: return "key " + *word + " Esc";
+    case Kind::Key: return "key " + *word + ' ' + std::string(ui::keyName(in.key));
+    case Kind::Drag: {
+        const ui::Control* bar = in.dialog->findControl(in.control);
+        if (!bar || in.mark < 0 || in.mark >= static_cast<int>(bar->marks().size())) return std::nullopt;
+        return "drag " + head + ' ' + bar->marks()[static_cast<std::size_t>(in.mark)].name + ' ' +
+               std::to_string(in.amount);
+    }
+    case Kind::Zoom: return "zoom " + head + ' ' + std::to_string(in.amount);
+    case Kind::Turn: return "turn " + head + ' ' + std::to_string(in.amount);
     }
     return std::nullopt;
 }

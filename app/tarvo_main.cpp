@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     tarvo::app::Session& session = *opened;
-    recording = std::make_unique<tarvo::app::DesktopRecording>(session, host);  // F4
+    recording = std::make_unique<tarvo::app::DesktopRecording>(session, host);  // F4, F5
     host.attach(session.loop());
     if (!session.files().hasFolder()) std::cerr << "tarvo: " << tarvo::files::kNoDataFolder << '\n';
     for (const auto& e : session.rackErrors()) std::cerr << e << '\n';

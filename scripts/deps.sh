@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when any is missing.
-# Usage: scripts/deps.sh [build|test|ci|desktop|bench]
-#   desktop: what scripts/desktop-session.sh needs; bench: what -DTARVO_BENCH=ON builds with.
+# Usage: scripts/deps.sh [build|test|ci|desktop|bench|docs]
+#   desktop: what scripts/desktop-session.sh needs; bench: what -DTARVO_BENCH=ON builds with;
+#   docs: the headless browser that draws the commissioning record's screenshot.
 set -euo pipefail
 what=${1:-build}
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev nlohmann-json3-dev libcli11-dev
@@ -11,6 +12,7 @@ case "$what" in
   ci) pkgs+=(libgtest-dev libgmock-dev clang libclang-rt-14-dev libbenchmark-dev xvfb xauth
              dpkg-dev file lintian devscripts desktop-file-utils) ;;
   desktop) pkgs+=(xvfb openbox xdotool) ;;
+  docs) pkgs+=(chromium) ;;
   # libqcustomplot-dev: the plotting library (its Qt 6 build, libQCustomPlotQt6) of the benchmarks'
   # plots; qt6-charts-dev (and the OpenGL module its CMake files ask for): the other plotting
   # library, measured against it by bench/plot.

@@ -230,7 +230,7 @@ void Driver::execute(const Line& l) {
         {"close", &Driver::doClose},   {"palette", &Driver::doPalette}, {"key", &Driver::doKey},
         {"force", &Driver::doForce},   {"drag", &Driver::doDrag},     {"zoom", &Driver::doZoom},
         {"turn", &Driver::doTurn},
-        {"export", &Driver::doExport},
+        {"export", &Driver::doExport}, {"report", &Driver::doReport},
         {"axis-fault", &Driver::doAxisFault},
         {"backend", &Driver::doBackend},
     };

@@ -123,6 +123,8 @@ private:
     void doPalette(const Line& l);
     // export scope FILE: the Motion scope's traces of its view as CSV.
     void doExport(const Line& l);
+    // report FILE: the session's commissioning record (ScenarioReport.cpp).
+    void doReport(const Line& l);
 
     // --- output lines (ScenarioOutput.cpp)
     void doPrint(const Line& l);

@@ -253,6 +253,13 @@ InputResult Dialog::dragMark(int id, int mark, std::int64_t position) {
     if (mark < 0 || mark >= static_cast<int>(c->marks().size()) || !c->marks()[static_cast<std::size_t>(mark)].draggable)
         return InputResult::NotApplicable;
     if (!c->acceptsInput() || !c->marks()[static_cast<std::size_t>(mark)].present) return InputResult::Ignored;
+    OperatorInput input;
+    input.kind = OperatorInput::Kind::Drag;
+    input.dialog = this;
+    input.control = id;
+    input.mark = mark;
+    input.amount = position;
+    const ObservedInput observed(*loop_, input);
     c->setMark(mark, std::clamp(position, c->rangeLo(), c->rangeHi()), true);
     c->draggedMark_ = mark;
     dispatch(id, Notify::MarkMoved);
@@ -263,6 +270,12 @@ InputResult Dialog::zoomTravel(int id, int zoom) {
     Control* c = findControl(id);
     if (!c || c->kind() != ControlKind::TravelBar) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
+    OperatorInput input;
+    input.kind = OperatorInput::Kind::Zoom;
+    input.dialog = this;
+    input.control = id;
+    input.amount = zoom;
+    const ObservedInput observed(*loop_, input);
     c->setZoom(zoom);
     return InputResult::Delivered;
 }
@@ -271,6 +284,12 @@ InputResult Dialog::turn(int id, std::int64_t detents) {
     Control* c = findControl(id);
     if (!c || c->kind() != ControlKind::Dial || detents == 0) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
+    OperatorInput input;
+    input.kind = OperatorInput::Kind::Turn;
+    input.dialog = this;
+    input.control = id;
+    input.amount = detents;
+    const ObservedInput observed(*loop_, input);
     c->detents_ += detents;
     c->lastTurn_ = detents;
     c->changed(ControlChange::Dial);

@@ -5,6 +5,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Key.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tarvo::ui {
@@ -13,14 +14,16 @@ class Dialog;
 struct MessageBoxRecord;
 
 struct OperatorInput {
-    enum class Kind { Click, Choose, Type, Node, Close, Key };
+    enum class Kind { Click, Choose, Type, Node, Close, Key, Drag, Zoom, Turn };
     Kind kind = Kind::Click;
     Dialog* dialog = nullptr;
-    int control = 0;           // Click, Choose, Type, Node
+    int control = 0;           // Click, Choose, Type, Node, Drag, Zoom, Turn
     int index = -1;            // Choose: the item picked
     std::string text;          // Type: the field's new text
     TreeItem item = kNoItem;   // Node: the node selected
     Key key = Key::Escape;     // Key
+    int mark = -1;             // Drag: the mark dragged
+    std::int64_t amount = 0;   // Drag: the position; Zoom: the zoom; Turn: the detents
 };
 
 class InputObserver {

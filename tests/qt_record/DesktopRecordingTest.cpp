@@ -8,6 +8,7 @@
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/SaveFile.h"
+#include "resources/BasicOperationLayout.h"
 #include "resources/ConfigurationLayout.h"
 #include "resources/MainLayout.h"
 #include "tools/ScenarioDriver.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -129,6 +131,87 @@ TEST(DesktopRecording, F4RecordsRealWidgetInputThatReplaysAlike) {
     EXPECT_GT(liveCalls.size(), 10u);
     EXPECT_EQ(linesStarting(transcript, "call "), liveCalls) << recorded;
     EXPECT_EQ(linesStarting(transcript, "row "), liveRows);
+}
+
+// F5 saves the commissioning record, offered in the data folder by date and time, the Motion
+// scope's capture drawn in it as an inline PNG; leaving the program after a recording ran saves
+// the recording and offers the record again.
+TEST(DesktopRecording, F5SavesTheRecordWithTheScopeDrawnInIt) {
+    testing::TempFolder folder;
+    ui::VirtualClock clock;
+    QtHost host;
+    app::SessionOptions o;
+    o.folder = folder.path();
+    backplane::Rack rack;
+    rack[3] = 'E';
+    o.rack = rack;
+    std::unique_ptr<app::DesktopRecording> recording;
+    o.programMade = [&](app::Program& p) { recording->install(p); };
+    app::Session session(clock, host, o);
+    host.attach(session.loop());
+    recording = std::make_unique<app::DesktopRecording>(session, host);
+    std::vector<QString> offers;
+    setSaveChooser([&](QWidget*, const QString&, const QString& offered, const QStringList&) {
+        offers.push_back(offered);
+        const bool page = offered.endsWith(".html");
+        const std::string name = page ? "/record" + std::to_string(offers.size()) : "/desk";
+        return std::optional<SaveChoice>(SaveChoice{QString::fromStdString(folder.path() + name), 0});
+    });
+    bool done = false;
+    bool traced = false;
+    QTimer::singleShot(0, [&] {
+        app::Program& p = *session.program();
+        auto pass = [&](int ms) { session.loop().advanceTo(clock.nowMs() + ms); };
+        DialogWindow* mainWindow = host.window(*p.application().mainDialog());
+        auto press = [](QWidget* window, Qt::Key key) {
+            QApplication::setActiveWindow(window);
+            window->setFocus();
+            QTest::keyClick(window, key);
+        };
+        pass(250);
+        // Basic Operation shows axis Y of slot 3: the scope traces it.
+        p.application().mainDialog()->click(layout::main_window::kConfiguration);
+        QTimer::singleShot(0, [] {  // "All of the settings saved !!"
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+        });
+        p.configurationDialog().click(cfg::kSaveConfig);
+        pass(1000);
+        p.application().mainDialog()->click(layout::main_window::kBasicOperation);
+        ui::Dialog& basic = p.basicOperationDialog();
+        const ui::Control& tree = basic.control(layout::basic_operation::kTree);
+        for (ui::TreeItem m : tree.roots())
+            for (ui::TreeItem a : tree.node(m)->children)
+                if (tree.node(a)->text == "Axis_Y") basic.selectNode(layout::basic_operation::kTree, a);
+        basic.click(layout::basic_operation::kForward);
+        pass(50);
+        press(mainWindow, Qt::Key_F3);  // the scope
+        pass(600);
+        traced = !p.scopeDialog().traces().empty();
+        press(mainWindow, Qt::Key_F5);
+        press(mainWindow, Qt::Key_F4);  // a recording runs ...
+        pass(100);
+        done = true;
+        mainWindow->close();
+    });
+    session.start();
+    recording->finish();  // ... when the program is left
+    recording.reset();
+    ASSERT_TRUE(done);
+    setSaveChooser({});
+
+    ASSERT_EQ(offers.size(), 3u);
+    const QString stamped = dataFolder() + "tarvo-record-";
+    EXPECT_TRUE(offers[0].startsWith(stamped) && offers[0].endsWith(".html")) << offers[0].toStdString();
+    EXPECT_TRUE(offers[1].endsWith(".scenario")) << offers[1].toStdString();
+    EXPECT_TRUE(offers[2].startsWith(stamped)) << offers[2].toStdString();
+    const std::string page = readAll(folder.path() + "/record1.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<td>MCX-4 in Slot:3</td>"), std::string::npos);
+    ASSERT_TRUE(traced);
+    // An inline PNG: its signature in base64.
+    EXPECT_NE(page.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    EXPECT_FALSE(readAll(folder.path() + "/desk.scenario").empty());
+    EXPECT_NE(readAll(folder.path() + "/record3.html").find("Tarvo commissioning record"), std::string::npos);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "resources/BasicOperationLayout.h"
 #include "resources/ConfigurationLayout.h"
 #include "resources/MainLayout.h"
+#include "instruments/RackDialog.h"
+#include "instruments/RackLayout.h"
 #include "tools/ScenarioDriver.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,84 @@ TEST(RecordReplay, AReplayedRecordingMakesTheSameCallsAndRows) {
     const std::vector<std::string> boxes = linesStarting(transcript, "box ");
     ASSERT_GE(boxes.size(), 2u);
     EXPECT_NE(boxes[0].find("answer=no"), std::string::npos) << boxes[0];
+}
+
+// The Rack window's actions and the keys F1 to F3 are recorded in scenario words: its lamps as
+// `force` lines, the hand wheel's dial, the travel bars' drags and zooms as `turn`, `drag`,
+// `zoom rack ...`; the replay leaves the machine and the calls as the session did.
+TEST(RecordReplay, TheRackWindowsActionsAndTheKeysReplayAlike) {
+    namespace rl = instruments::rack_layout;
+    LiveSession live;
+    app::Program& p = live.program();
+    ui::Dialog& main = *p.application().mainDialog();
+    ui::Dialog& basic = p.basicOperationDialog();
+    ASSERT_NE(p.rackDialog(), nullptr);
+    ui::Dialog& rack = *p.rackDialog();
+
+    live.waitTo(200);
+    main.key(ui::Key::F2);  // the Rack window
+    live.waitTo(300);
+    main.key(ui::Key::F1);  // the help window
+    live.waitTo(350);
+    p.helpDialog().key(ui::Key::Escape);
+    main.key(ui::Key::F3);
+    live.waitTo(400);
+    main.click(layout::main_window::kConfiguration);
+    live.waitTo(450);
+    live.host.queueAnswer(ui::MessageAnswer::No);  // "Save all of settings?"
+    p.configurationDialog().click(cfg::kSwitchToTest);
+    live.waitTo(500);
+    ASSERT_TRUE(basic.visible());
+    basic.selectNode(basic::kTree, live.node(basic, basic::kTree, "MCX-4 in Slot:3", "Axis_Y"));
+    basic.type(basic::kDriveVelocity, "8000");
+    basic.click(basic::kForward);
+    live.waitTo(700);
+    const int limitLamp = rl::axisId(3, 1, rl::AxisField::LmtPlus);
+    rack.click(limitLamp);  // wired -> on: the move stops at the limit
+    live.waitTo(900);
+    rack.click(limitLamp);  // on -> off
+    live.waitTo(950);
+    rack.click(rl::slotId(3, rl::SlotField::Emg));
+    live.waitTo(1000);
+    rack.click(rl::slotId(3, rl::SlotField::Emg));
+    rack.click(rl::slotId(3, rl::SlotField::Emg));
+    live.waitTo(1100);
+    rack.choose(rl::kWheelAxis, 5);  // slot 3 Y
+    rack.turn(rl::kWheel, 7);
+    rack.turn(rl::kWheel, -3);
+    const int travel = rl::axisId(3, 1, rl::AxisField::Travel);
+    rack.zoomTravel(travel, 4);
+    rack.dragMark(travel, static_cast<int>(instruments::Mark::Home), -1500);
+    live.waitTo(1300);
+    basic.click(basic::kBackward);
+    live.waitTo(1700);
+    rack.requestClose();
+    live.waitTo(1800);
+    live.takeCalls();
+    const std::vector<std::string> rackLines =
+        instruments::rackReport(p.state().moduleCodes, *live.session->inspection());
+
+    const std::string path = live.folder.path() + "/replay/rack.scenario";
+    std::filesystem::create_directory(live.folder.path() + "/replay");
+    ASSERT_EQ(live.recorder->write(path, "recorded"), "");
+    const std::string recorded = readAll(path);
+    const std::vector<std::string> lines = linesStarting(recorded, "");
+    for (const std::string& l : std::vector<std::string>{"key main F2", "key main F1", "key help Esc", "key main F3", "force 3 1 LMT+ on",
+                                "force 3 1 LMT+ off", "force 3 0 EMG on", "force 3 0 EMG off", "force 3 0 EMG wired",
+                                "choose rack 1004 5", "turn rack 1003 7", "turn rack 1003 -3",
+                                "zoom rack " + std::to_string(travel) + " 4",
+                                "drag rack " + std::to_string(travel) + " HOME -1500", "close rack"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l << " in\n" << recorded;
+    EXPECT_TRUE(linesStarting(recorded, "click rack").empty()) << recorded;
+
+    std::string rackOut;
+    for (const std::string& l : rackLines) rackOut += l + '\n';
+    const std::string transcript = tools::scenarioTranscript(
+        recorded + "print calls\nprint rack\n", tools::ScenarioOptions{.scenarioFolder = live.folder.path() + "/replay"});
+    EXPECT_GT(linesStarting(live.calls, "call ").size(), 10u);
+    EXPECT_EQ(linesStarting(transcript, "call "), linesStarting(live.calls, "call ")) << recorded;
+    for (const char* head : {"rack "})
+        EXPECT_EQ(linesStarting(transcript, head), linesStarting(rackOut, head)) << recorded;
 }
 
 TEST(RecordReplay, HexDumpsPutBackTheSameBytes) {

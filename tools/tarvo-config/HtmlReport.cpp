@@ -105,9 +105,10 @@ std::string settingsSectionHtml(const std::vector<ReportedFile>& files) {
     return h;
 }
 
-std::string htmlPage(const std::string& title, const std::string& made, const std::string& body) {
+std::string htmlPage(const std::string& title, const std::string& made, const std::string& body,
+                     const std::string& moreStyle) {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + htmlEscaped(title) +
-           "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" + htmlEscaped(title) +
+           "</title>\n<style>" + kStyle + moreStyle + "</style>\n</head>\n<body>\n<h1>" + htmlEscaped(title) +
            "</h1>\n<p class=\"made\">" + htmlEscaped(made) + "</p>\n" + body + "</body>\n</html>\n";
 }
 

@@ -25,9 +25,10 @@ std::string htmlEscaped(std::string_view text);
 // The settings section: the files table, then each file's records (an HTML fragment).
 std::string settingsSectionHtml(const std::vector<ReportedFile>& files);
 
-// A whole page around `body`: title, the print styles, a heading line with the date and the
-// program's version.
-std::string htmlPage(const std::string& title, const std::string& made, const std::string& body);
+// A whole page around `body`: title, the print styles (and `moreStyle` after them), a heading
+// line with the date and the program's version.
+std::string htmlPage(const std::string& title, const std::string& made, const std::string& body,
+                     const std::string& moreStyle = {});
 
 // `tarvo-config report FILE...`: the page of the settings of these files, made on `date`.
 std::string settingsReportHtml(const std::vector<ReportedFile>& files, const std::string& date);
