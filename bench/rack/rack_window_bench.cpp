@@ -12,6 +12,7 @@
 //                                  renderer into FILE (PNG): the same picture before and after a
 //                                  change to the widgets shows that nothing looks different
 #include "app/Session.h"
+#include "bench/FullRack.h"
 #include "instruments/RackDialog.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/Render.h"
@@ -33,30 +34,12 @@
 
 namespace {
 
+using tarvo::bench::cpuSeconds;
+using tarvo::bench::fullRack;
+using tarvo::bench::moveEverything;
+using tarvo::bench::pump;
+
 std::atomic<long long> allocations{0};
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-tarvo::backplane::Rack fullRack() {
-    tarvo::backplane::Rack r;
-    for (int s = 1; s <= 7; ++s) r[static_cast<std::size_t>(s)] = 'E';
-    return r;
-}
-
-// Every axis of every module on a continuous move that meets no switch for minutes.
-void moveEverything(tarvo::app::Session& s) {
-    using tarvo::motion::Family;
-    using tarvo::motion::Op;
-    for (int slot = 1; slot <= 7; ++slot) {
-        s.modules().handle(Family::mcx4MF, Op::SET_V, {slot, 15, 2'000});
-        s.modules().handle(Family::mcx4MF, Op::CONTINUE_MOVE, {slot, 15, 2'000});
-    }
-}
 
 // A rack at a fixed virtual time with something of every kind on the window: moving and resting
 // axes, negative positions, forced lamps both ways, EMG forced, a zoomed bar.
@@ -101,13 +84,6 @@ int shot(const char* file) {
     }
 }
 
-// Lets the program run for a while: its own timers and windows, nothing else.
-void pump(double seconds) {
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 void* operator new(std::size_t n) {
@@ -136,7 +112,7 @@ int main(int argc, char** argv) {
         o.recordCalls = false;
         tarvo::app::Session s(clock, host, o);
         s.start();
-        moveEverything(s);
+        moveEverything(s, 2000);
         tarvo::instruments::RackDialog& rack = *s.program()->rackDialog();
         rack.open();
         for (int i = 0; i < 10; ++i) {  // shown and warm
@@ -162,7 +138,7 @@ int main(int argc, char** argv) {
     host.attach(s.loop());
     bool ok = false;
     QTimer::singleShot(0, [&] {
-        moveEverything(s);
+        moveEverything(s, 2000);
         tarvo::instruments::RackDialog& rack = *s.program()->rackDialog();
         pump(1.0);  // settled
         if (framesOnly) {

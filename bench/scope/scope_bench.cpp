@@ -8,6 +8,7 @@
 //     (goal: flat, under 1 MB of growth once the ten minutes of history have filled).
 //   scope_bench [SECONDS_PER_PHASE=3] [ROUNDS=3] [VIRTUAL_MINUTES=60]
 #include "app/Session.h"
+#include "bench/FullRack.h"
 #include "instruments/ScopeDialog.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/HeadlessHost.h"
@@ -29,36 +30,18 @@
 
 namespace {
 
-namespace sc = tarvo::layout::scope;
+using tarvo::bench::cpuSeconds;
+using tarvo::bench::fullRack;
+using tarvo::bench::moveEverything;
+using tarvo::bench::pump;
 
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+namespace sc = tarvo::layout::scope;
 
 long residentKb() {
     std::ifstream f("/proc/self/statm");
     long pages = 0, resident = 0;
     f >> pages >> resident;
     return resident * 4;
-}
-
-tarvo::backplane::Rack fullRack() {
-    tarvo::backplane::Rack r;
-    for (int s = 1; s <= 7; ++s) r[static_cast<std::size_t>(s)] = 'E';
-    return r;
-}
-
-// Every axis of every module on a continuous move that meets no switch for a long time.
-void moveEverything(tarvo::app::Session& s) {
-    using tarvo::motion::Family;
-    using tarvo::motion::Op;
-    for (int slot = 1; slot <= 7; ++slot) {
-        s.modules().handle(Family::mcx4MF, Op::SET_V, {slot, 15, 200});
-        s.modules().handle(Family::mcx4MF, Op::CONTINUE_MOVE, {slot, 15, 200});
-    }
 }
 
 // The scope shown on all 28 axes, logic positions only: 28 traces.
@@ -71,12 +54,6 @@ void showAllAxes(tarvo::instruments::ScopeDialog& scope, tarvo::ui::Dialog* owne
         scope.choose(sc::kAxisChoice, i);
         scope.click(sc::kAddAxis);
     }
-}
-
-void pump(double seconds) {
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Times the main thread's work: every outermost event delivered, added up between two frames.
@@ -130,7 +107,7 @@ MemoryResult virtualHour(int minutes) {
     o.recordCalls = false;
     tarvo::app::Session s(clock, host, o);
     s.start();
-    moveEverything(s);
+    moveEverything(s, 200);
     tarvo::instruments::ScopeDialog& scope = s.program()->scopeDialog();
     showAllAxes(scope, s.program()->application().mainDialog());
     MemoryResult m;
@@ -165,7 +142,7 @@ int main(int argc, char** argv) {
     host.attach(s.loop());
     bool ok = false;
     QTimer::singleShot(0, [&] {
-        moveEverything(s);
+        moveEverything(s, 200);
         tarvo::instruments::ScopeDialog& scope = s.program()->scopeDialog();
         tarvo::ui::Dialog* main = s.program()->application().mainDialog();
         showAllAxes(scope, main);
