@@ -7,6 +7,17 @@
 
 namespace tarvo::ui {
 
+namespace {
+// An operator input to a dialog (and one of its controls), as its observer is told of it.
+OperatorInput inputTo(Dialog* dialog, OperatorInput::Kind kind, int control = 0) {
+    OperatorInput input;
+    input.kind = kind;
+    input.dialog = dialog;
+    input.control = control;
+    return input;
+}
+} // namespace
+
 Dialog::Dialog(EventLoop& loop, const DialogTemplate& tpl)
     : loop_(&loop), tpl_(&tpl), units_(dialogUnitsFor(tpl.font)), caption_(tpl.caption) {
     window_ = {0, 0, units_.toPixelsX(tpl.w), units_.toPixelsY(tpl.h)};
@@ -201,9 +212,7 @@ InputResult Dialog::requestClose() {
         Control* c = findControl(tpl_->closeCommand);
         if (!c || !c->acceptsInput()) return click(tpl_->closeCommand);
     }
-    OperatorInput input;
-    input.kind = OperatorInput::Kind::Close;
-    input.dialog = this;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::Close);
     const ObservedInput observed(*loop_, input);
     if (tpl_->closeCommand != kStaticId) return clickControl(tpl_->closeCommand, false);
     endDialog(1);
@@ -230,10 +239,7 @@ InputResult Dialog::clickControl(int id, bool observe) {
         return InputResult::NotApplicable;
     }
     if (!c->acceptsInput()) return InputResult::Ignored;
-    OperatorInput input;
-    input.kind = OperatorInput::Kind::Click;
-    input.dialog = this;
-    input.control = id;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::Click, id);
     std::optional<ObservedInput> observed;
     if (observe) observed.emplace(*loop_, input);
     if (c->kind() == ControlKind::CycleLamp) c->setLampState((c->lampState() + 1) % kLampStates);
@@ -253,10 +259,7 @@ InputResult Dialog::dragMark(int id, int mark, std::int64_t position) {
     if (mark < 0 || mark >= static_cast<int>(c->marks().size()) || !c->marks()[static_cast<std::size_t>(mark)].draggable)
         return InputResult::NotApplicable;
     if (!c->acceptsInput() || !c->marks()[static_cast<std::size_t>(mark)].present) return InputResult::Ignored;
-    OperatorInput input;
-    input.kind = OperatorInput::Kind::Drag;
-    input.dialog = this;
-    input.control = id;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::Drag, id);
     input.mark = mark;
     input.amount = position;
     const ObservedInput observed(*loop_, input);
@@ -270,10 +273,7 @@ InputResult Dialog::zoomTravel(int id, int zoom) {
     Control* c = findControl(id);
     if (!c || c->kind() != ControlKind::TravelBar) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
-    OperatorInput input;
-    input.kind = OperatorInput::Kind::Zoom;
-    input.dialog = this;
-    input.control = id;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::Zoom, id);
     input.amount = zoom;
     const ObservedInput observed(*loop_, input);
     c->setZoom(zoom);
@@ -284,10 +284,7 @@ InputResult Dialog::turn(int id, std::int64_t detents) {
     Control* c = findControl(id);
     if (!c || c->kind() != ControlKind::Dial || detents == 0) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
-    OperatorInput input;
-    input.kind = OperatorInput::Kind::Turn;
-    input.dialog = this;
-    input.control = id;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::Turn, id);
     input.amount = detents;
     const ObservedInput observed(*loop_, input);
     c->detents_ += detents;
@@ -302,10 +299,7 @@ InputResult Dialog::choose(int id, int index) {
     if (!c || c->kind() != ControlKind::ComboBox) return InputResult::NotApplicable;
     if (index < 0 || index >= static_cast<int>(c->items().size())) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
-    OperatorInput input;
-    input.kind = OperatorInput::Kind::Choose;
-    input.dialog = this;
-    input.control = id;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::Choose, id);
     input.index = index;
     const ObservedInput observed(*loop_, input);
     c->setSelection(index);
@@ -317,10 +311,7 @@ InputResult Dialog::type(int id, std::string text) {
     Control* c = findControl(id);
     if (!c || c->kind() != ControlKind::Edit) return InputResult::NotApplicable;
     if (!c->acceptsInput() || c->hasStyle(style::ReadOnly)) return InputResult::Ignored;
-    OperatorInput input;
-    input.kind = OperatorInput::Kind::Type;
-    input.dialog = this;
-    input.control = id;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::Type, id);
     input.text = text;
     const ObservedInput observed(*loop_, input);
     c->setText(std::move(text));
@@ -332,10 +323,7 @@ InputResult Dialog::selectNode(int id, TreeItem item) {
     Control* c = findControl(id);
     if (!c || c->kind() != ControlKind::TreeView || !c->node(item)) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
-    OperatorInput input;
-    input.kind = OperatorInput::Kind::Node;
-    input.dialog = this;
-    input.control = id;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::Node, id);
     input.item = item;
     const ObservedInput observed(*loop_, input);
     c->selectItem(item);
