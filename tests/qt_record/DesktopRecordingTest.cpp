@@ -46,20 +46,36 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-TEST(DesktopRecording, F4RecordsRealWidgetInputThatReplaysAlike) {
+// The desktop program on the virtual clock, an MCX-4 in slot 3, with its F4 and F5.
+struct Desk {
     testing::TempFolder folder;
     ui::VirtualClock clock;
     QtHost host;
-    app::SessionOptions o;
-    o.folder = folder.path();
-    backplane::Rack rack;
-    rack[3] = 'E';
-    o.rack = rack;
     std::unique_ptr<app::DesktopRecording> recording;
-    o.programMade = [&](app::Program& p) { recording->install(p); };
-    app::Session session(clock, host, o);
-    host.attach(session.loop());
-    recording = std::make_unique<app::DesktopRecording>(session, host);
+    app::Session session{clock, host, options()};
+
+    Desk() {
+        host.attach(session.loop());
+        recording = std::make_unique<app::DesktopRecording>(session, host);
+    }
+    app::SessionOptions options() {
+        app::SessionOptions o;
+        o.folder = folder.path();
+        backplane::Rack rack;
+        rack[3] = 'E';
+        o.rack = rack;
+        o.programMade = [this](app::Program& p) { recording->install(p); };
+        return o;
+    }
+};
+
+TEST(DesktopRecording, F4RecordsRealWidgetInputThatReplaysAlike) {
+    Desk desk;
+    testing::TempFolder& folder = desk.folder;
+    ui::VirtualClock& clock = desk.clock;
+    QtHost& host = desk.host;
+    app::Session& session = desk.session;
+    std::unique_ptr<app::DesktopRecording>& recording = desk.recording;
     const std::string path = folder.path() + "/desk";  // the suffix comes from the filter
     setSaveChooser([&](QWidget*, const QString&, const QString& offered, const QStringList&) {
         EXPECT_TRUE(offered.endsWith(".scenario")) << offered.toStdString();
@@ -137,19 +153,12 @@ TEST(DesktopRecording, F4RecordsRealWidgetInputThatReplaysAlike) {
 // scope's capture drawn in it as an inline PNG; leaving the program after a recording ran saves
 // the recording and offers the record again.
 TEST(DesktopRecording, F5SavesTheRecordWithTheScopeDrawnInIt) {
-    testing::TempFolder folder;
-    ui::VirtualClock clock;
-    QtHost host;
-    app::SessionOptions o;
-    o.folder = folder.path();
-    backplane::Rack rack;
-    rack[3] = 'E';
-    o.rack = rack;
-    std::unique_ptr<app::DesktopRecording> recording;
-    o.programMade = [&](app::Program& p) { recording->install(p); };
-    app::Session session(clock, host, o);
-    host.attach(session.loop());
-    recording = std::make_unique<app::DesktopRecording>(session, host);
+    Desk desk;
+    testing::TempFolder& folder = desk.folder;
+    ui::VirtualClock& clock = desk.clock;
+    QtHost& host = desk.host;
+    app::Session& session = desk.session;
+    std::unique_ptr<app::DesktopRecording>& recording = desk.recording;
     std::vector<QString> offers;
     setSaveChooser([&](QWidget*, const QString&, const QString& offered, const QStringList&) {
         offers.push_back(offered);
