@@ -48,7 +48,7 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
         if (extension)
             control = static_cast<backends::SimulatorControl*>(extension(backends::simulatorBuildKey().c_str()));
         if (!control) {  // a real rack: no rack file, no simulated machine
-            // The windows beside the Parts' read the modules the program found, while it runs.
+            // The Rack window and the scope read the modules the program found, while it runs.
             auto familyOf = [this](int card) -> std::optional<motion::Family> {
                 if (!program_ || card < 1 || card > 7) return std::nullopt;
                 const MainDialog* main = program_->application().mainDialog();

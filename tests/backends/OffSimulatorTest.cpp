@@ -133,7 +133,7 @@ TEST_F(OffSimulator, TheRackWindowAndTheScopeSaySoAndFollowAMoveThroughTheReadCa
     EXPECT_GE(field(logic[0], "samples"), 25) << logic[0];  // every 20 ms through the move's half second
     EXPECT_NE(logic[0].find(":10000 min=0 max=10000"), std::string::npos) << logic[0];
 
-    // The reads are the windows' own: the Parts' calls and command list are those without them.
+    // The reads are the windows' own: the dialogs' calls and command list are those without them.
     const std::string without = scenarioTranscript(moveSession(false), options_);
     EXPECT_EQ(starting(t, "call "), starting(without, "call "));
     EXPECT_EQ(starting(t, "row "), starting(without, "row "));

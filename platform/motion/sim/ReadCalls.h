@@ -1,8 +1,8 @@
 #pragma once
 // A rack the program cannot look into (a backend that is not the simulator), seen as the library's
 // read calls give it: GET_LP, GET_EP and GET_CV of an axis, its status word (GET_DI_ALL) and its
-// error code (GET_ERROR_CODE), the reads the Basic Operation dialog polls. The windows beside the
-// Parts' windows read them for themselves: the calls go to the backend directly, past the call
+// error code (GET_ERROR_CODE), the reads the Basic Operation dialog polls. The Rack window and the
+// Motion scope make them for themselves: the calls go to the backend directly, past the call
 // recorder, so none of them is echoed, listed in a command list or kept among the program's calls
 // (a trace backend beneath writes them down, as it does every call it is given).
 //
