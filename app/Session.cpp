@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "backends/sim/SimulatorExtension.h"
+#include "modules/ModuleCode.h"
 #include "platform/backplane/RackFile.h"
 #include "platform/motion/sim/RackMachines.h"
 
@@ -46,7 +47,18 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
             backend_->extension(backends::kSimulatorExtension));
         if (extension)
             control = static_cast<backends::SimulatorControl*>(extension(backends::simulatorBuildKey().c_str()));
-        if (!control) return;  // a real rack: no rack file, no simulated machine
+        if (!control) {  // a real rack: no rack file, no simulated machine
+            // The Rack window and the scope read the modules the program found, while it runs.
+            auto familyOf = [this](int card) -> std::optional<motion::Family> {
+                if (!program_ || card < 1 || card > 7) return std::nullopt;
+                const MainDialog* main = program_->application().mainDialog();
+                if (!main || main->destroyed()) return std::nullopt;
+                return modules::moduleFamily(program_->state().moduleCodes[static_cast<std::size_t>(card)]);
+            };
+            readInspection_ = std::make_unique<motion::sim::ReadCallInspection>(backend_->name(), *backendCalls_, familyOf);
+            readSamples_ = std::make_unique<motion::sim::ReadCallSampleSource>(*backendCalls_, familyOf, clock);
+            return;
+        }
         simulatorBackend_ = true;
         simulated_ = &control->modules();
     }
@@ -74,7 +86,14 @@ Session::~Session() {
     // They watch the simulator's modules, which close with the backend.
     samples_.reset();
     inspection_.reset();
+    readSamples_.reset();
+    readInspection_.reset();
     if (backend_) backend_->close();
+}
+
+motion::sim::RackInspection* Session::rackInspection() {
+    if (inspection_) return inspection_.get();
+    return readInspection_.get();
 }
 
 std::string rackErrorMessage(const std::vector<std::string>& errors) {
@@ -99,6 +118,10 @@ void Session::start() {
     libs.doEventsContext = &loop_;
     backplane::SlotBus& slots = backendSlots_ ? *backendSlots_ : static_cast<backplane::SlotBus&>(*backplane_);
     instruments::ScopeSources scope;
+    if (readSamples_) {
+        scope.samples = readSamples_.get();
+        scope.readCallBackend = backend_->name();
+    }
     if (samples_) {
         scope.samples = samples_.get();
         scope.axisSettings = [this](int card, int axis) -> std::optional<motion::sim::AxisSettings> {
@@ -109,7 +132,7 @@ void Session::start() {
         };
     }
     program_ = std::make_unique<Program>(
-        PlatformParts{loop_, libs, slots, files_, inspection_.get(), rackWindowAtStart_, std::move(scope)});
+        PlatformParts{loop_, libs, slots, files_, rackInspection(), rackWindowAtStart_, std::move(scope)});
     if (programMade_) programMade_(*program_);
     program_->application().run();
 }

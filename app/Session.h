@@ -10,6 +10,7 @@
 #include "platform/motion/CallRecorder.h"
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/Inspection.h"
+#include "platform/motion/sim/ReadCalls.h"
 #include "platform/motion/backend/Backend.h"
 #include "platform/motion/sim/SimulatedModules.h"
 #include "platform/motion/sim/SimulatedSampleSource.h"
@@ -74,6 +75,9 @@ public:
     const backplane::Rack& rack() const { return rack_; }
     // The simulated rack as the Rack window reads it; nullptr when the backend is not the simulator.
     motion::sim::SimulatedInspection* inspection() { return inspection_.get(); }
+    // What the Rack window reads: the simulated rack, or on another backend the rack as the
+    // library's read calls give it (ReadCalls.h).
+    motion::sim::RackInspection* rackInspection();
     // Whether the rack came from rack.txt in the program folder (also one with errors).
     bool rackFromFile() const { return rackFromFile_; }
     // Problems with the rack file (the default rack is used then).
@@ -102,6 +106,9 @@ private:
     bool simulatorBackend_ = false;
     // Made once the simulator the calls reach is known (none on another backend).
     std::unique_ptr<motion::sim::SimulatedInspection> inspection_;
+    // On another backend: the windows' own reads, sent to it past the recorder.
+    std::unique_ptr<motion::sim::ReadCallInspection> readInspection_;
+    std::unique_ptr<motion::sim::ReadCallSampleSource> readSamples_;
     bool rackWindowAtStart_ = false;
     std::unique_ptr<motion::sim::SimulatedSampleSource> samples_;  // the Motion scope's, watching nothing until shown
     MoveHistory moves_;  // between the recorder and the modules: sees every call, changes none

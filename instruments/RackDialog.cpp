@@ -57,11 +57,33 @@ void setFixedText(ui::Control& c, const char* text) {
     if (c.text() != text) c.setText(text);
 }
 
+// A `rack read` line: an axis as the read calls give it, the inputs active by their names.
+std::string readLine(int slot, int axis, const motion::sim::AxisView& x) {
+    std::string active;
+    for (int i = 0; i < motion::sim::kInputCount; ++i) {
+        const auto in = static_cast<Input>(i);
+        if (x.input(in).active) active += (active.empty() ? "" : ",") + std::string(motion::sim::inputName(in));
+    }
+    return "rack read " + number(slot) + ' ' + std::string(ids::kAxisNames[static_cast<std::size_t>(axis)]) +
+           " lp=" + number(x.logicPosition) + " ep=" + number(x.encoderPosition) + " speed=" + number(x.speed) +
+           " state=" + motion::sim::activityName(x.activity) + " active=" + (active.empty() ? "none" : active);
+}
+
+constexpr const char* kWheelNeedsSimulator = "The hand wheel turns a simulated axis: it needs the simulator backend.";
+constexpr const char* kFaultsNeedSimulator = "Faults are set on a simulated machine: they need the simulator backend.";
+
 } // namespace
+
+std::string rackBackendNote(const std::string& backend) {
+    if (backend.empty()) return {};
+    return "Backend " + backend + " is not the simulator: showing what the library's read calls give (positions, "
+           "speed, inputs). Forcing inputs, moving switches, the hand wheel and faults need the simulator.";
+}
 
 RackDialog::RackDialog(ui::EventLoop& loop, const std::array<std::uint8_t, 8>& codes,
                        motion::sim::RackInspection& inspection, const files::FileSystem& files)
-    : detail::RackTemplate(codes), ui::Dialog(loop, tpl), codes_(codes), inspection_(inspection), files_(files) {
+    : detail::RackTemplate(codes, rackBackendNote(inspection.readCallBackend())), ui::Dialog(loop, tpl), codes_(codes),
+      inspection_(inspection), files_(files), readCalls_(!inspection.readCallBackend().empty()) {
     for (const ui::ControlTemplate& c : tpl.controls)
         if (c.kind == ui::ControlKind::CycleLamp) on(c.id, ui::Notify::Clicked, [this, id = c.id] { onLamp(id); });
     for (int slot = 1; slot <= 7; ++slot)
@@ -108,6 +130,16 @@ void RackDialog::onInitDialog() {
     for (int id = ids::kFaultAxis; id <= ids::kFaultClearAll; ++id) control(id).setEnabled(!wheelAxes_.empty());
     showFaultFields();
     showFaultNote();
+    if (readCalls_) {
+        // Nothing here can act on a real machine: what would is disabled, and the notes say why.
+        for (const ui::ControlTemplate& c : tpl.controls)
+            if (c.kind == ui::ControlKind::CycleLamp || c.kind == ui::ControlKind::TravelBar) control(c.id).setEnabled(false);
+        for (int id : {ids::kWheel, ids::kWheelAxis, ids::kStep1, ids::kStep10, ids::kStep100, ids::kSaveSwitches})
+            control(id).setEnabled(false);
+        for (int id = ids::kFaultAxis; id <= ids::kFaultClearAll; ++id) control(id).setEnabled(false);
+        control(ids::kWheelNote).setText(kWheelNeedsSimulator);
+        control(ids::kFaultNote).setText(kFaultsNeedSimulator);
+    }
     refresh();
 }
 
@@ -166,6 +198,7 @@ void RackDialog::startRefresh() {
 void RackDialog::onTimer(int timerId) {
     if (timerId != kRefreshTimer) return;
     refresh();
+    if (readCalls_) return;  // read while shown: nothing tells of a change
     bool moving = false;
     for (int slot = 1; slot <= 7 && !moving; ++slot) {
         if (modules::axisCount(codes_[static_cast<std::size_t>(slot)]) == 0) continue;
@@ -192,12 +225,16 @@ void RackDialog::refresh() {
             at(slot, a, AxisField::Ep).setText(number(x.encoderPosition));
             at(slot, a, AxisField::Speed).setText(number(x.speed));
             setFixedText(at(slot, a, AxisField::State), motion::sim::activityName(x.activity));
-            setFixedText(at(slot, a, AxisField::Servo), x.servoOn ? "on" : "off");
+            setFixedText(at(slot, a, AxisField::Servo), readCalls_ ? "-" : x.servoOn ? "on" : "off");
             for (AxisField f : ids::kLampFields) {
                 ui::Control& lamp = at(slot, a, f);
                 const motion::sim::InputView& in = x.input(inputOf(f));
                 lamp.setLit(in.actuated);
                 lamp.setLampState(static_cast<int>(in.force));
+            }
+            if (readCalls_) {
+                showTravelSeen(slot, a, x.logicPosition);
+                continue;
             }
             // The travel to scale: the switches' edges, the software limits (logic positions on
             // the machine's scale) and the carriage, with a margin.
@@ -245,7 +282,21 @@ int RackDialog::step() const {
     return 1;
 }
 
+void RackDialog::showTravelSeen(int slot, int axis, std::int64_t logic) {
+    auto& [lo, hi] = seen_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(axis)];
+    bool& any = seenAny_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(axis)];
+    if (!any) lo = hi = logic;
+    any = true;
+    lo = std::min(lo, logic);
+    hi = std::max(hi, logic);
+    ui::Control& bar = at(slot, axis, AxisField::Travel);
+    const std::int64_t margin = std::max<std::int64_t>(100, (hi - lo) / 20);
+    bar.setRange(lo - margin, hi + margin);
+    bar.setCarriage(logic);
+}
+
 void RackDialog::showWheelNote() {
+    if (readCalls_) return;  // the hand wheel needs the simulator: its note says so
     const AxisRef w = wheelAxis();
     if (w.axis < 0) {
         control(ids::kWheelNote).setText("No motion module: the hand wheel drives nothing.");
@@ -324,6 +375,15 @@ void RackDialog::onSave() {
 
 std::vector<std::string> rackReport(const std::array<std::uint8_t, 8>& codes, motion::sim::RackInspection& inspection) {
     std::vector<std::string> out;
+    const std::string backend = inspection.readCallBackend();
+    if (!backend.empty()) {
+        std::string note = "rack-note \"";
+        for (char c : rackBackendNote(backend)) {
+            if (c == '"' || c == '\\') note += '\\';
+            note += c;
+        }
+        out.push_back(note + '"');
+    }
     for (int slot = 1; slot <= 7; ++slot) {
         const std::uint8_t code = codes[static_cast<std::size_t>(slot)];
         std::string line = "rack slot " + number(slot) + ' ';
@@ -343,6 +403,10 @@ std::vector<std::string> rackReport(const std::array<std::uint8_t, 8>& codes, mo
         if (!modules::isMotionModule(code) || !v.present) continue;
         for (int a = 0; a < v.axisCount; ++a) {
             const motion::sim::AxisView& x = v.axes[static_cast<std::size_t>(a)];
+            if (!backend.empty()) {
+                out.push_back(readLine(slot, a, x));
+                continue;
+            }
             std::string forced;
             for (int i = 0; i < motion::sim::kInputCount; ++i) {
                 const auto in = static_cast<Input>(i);

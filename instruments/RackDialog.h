@@ -4,6 +4,10 @@
 // appears in a command list or among the calls; the operator's actions in it (forcing an input,
 // dragging a switch, turning the hand wheel) act on the machine around the modules. Its refresh
 // timer runs only while the window is shown and an axis moves: an idle rack wakes nothing.
+//
+// On a backend that is not the simulator the window says so and shows what the library's read
+// calls give (ReadCalls.h), read at its refresh period while it is shown (a sensor there
+// changes untold); the controls that act on a simulated machine are disabled.
 #include "state/AppState.h"
 #include "instruments/RackFileUpdate.h"
 #include "instruments/RackLayout.h"
@@ -25,10 +29,15 @@ namespace tarvo::instruments {
 namespace detail {
 // The template lives before the dialog that points at it.
 struct RackTemplate {
-    explicit RackTemplate(const std::array<std::uint8_t, 8>& codes) : tpl(rack_layout::makeTemplate(codes)) {}
+    RackTemplate(const std::array<std::uint8_t, 8>& codes, const std::string& backendNote)
+        : tpl(rack_layout::makeTemplate(codes, backendNote)) {}
     ui::DialogTemplate tpl;
 };
 } // namespace detail
+
+// The window's note on a rack read through the library's read calls of `backend` (a backend that
+// is not the simulator); empty for the simulator.
+std::string rackBackendNote(const std::string& backend);
 
 // The marks of an axis's travel bar, in order.
 enum class Mark : int { LimitMinus, NearHome, Home, LimitPlus, SoftMinus, SoftPlus, Count };
@@ -75,6 +84,8 @@ private:
     void onTurned();
     void onSave();
     void showWheelNote();
+    // Off the simulator: the bar spans the logic positions seen, the carriage at the present one.
+    void showTravelSeen(int slot, int axis, std::int64_t logic);
     // Axis faults (RackFaults.cpp).
     void onFaultAxis();
     void onFaultKind();
@@ -104,6 +115,11 @@ private:
         {{"1", "100"}, {"", ""}, {"", ""}, {"0", ""}, {"40", ""}}};
     int faultKindShown_ = 0;
     std::vector<SwitchPlaces> moved_;
+    // Off the simulator: the least and greatest logic position each axis has shown, the travel
+    // its bar spans.
+    bool readCalls_ = false;
+    std::array<std::array<std::pair<std::int64_t, std::int64_t>, 4>, 8> seen_{};
+    std::array<std::array<bool, 4>, 8> seenAny_{};
     bool refreshing_ = false;  // the refresh timer is set
     bool leftOpen_ = false;
 };
@@ -111,7 +127,8 @@ private:
 // The faults of an axis as its row shows them: "" for none, else for example "slip 2/100, stuck".
 std::string faultsShortText(const motion::sim::AxisFaults& faults);
 
-// The lines of `print rack`: one per slot, one per axis of each module found.
+// The lines of `print rack`: one per slot, one per axis of each module found. Off the simulator
+// a note comes first, and each axis has a `rack read` line of what the read calls give.
 std::vector<std::string> rackReport(const std::array<std::uint8_t, 8>& codes, motion::sim::RackInspection& inspection);
 
 } // namespace tarvo::instruments

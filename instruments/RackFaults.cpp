@@ -77,6 +77,7 @@ void RackDialog::showFaults(int slot, int axis, const AxisFaults& faults) {
 }
 
 void RackDialog::showFaultNote() {
+    if (readCalls_) return;  // faults need the simulator: the note says so
     const AxisRef w = faultAxis();
     if (w.axis < 0) {
         control(ids::kFaultNote).setText("No motion module: no axis to give a fault.");

@@ -12,6 +12,7 @@ constexpr int kSlotRowH = 11;
 constexpr int kAxisRowH = 11;
 constexpr int kWidth = 602;
 constexpr int kTop = 14;  // below the column headings
+constexpr int kNoteH = 12;  // the backend note's line, above the headings
 
 // Left edge and width of each field of an axis row.
 struct Column {
@@ -71,6 +72,7 @@ std::optional<std::string> controlName(int id) {
     case kFaultClear: return "FaultClear";
     case kFaultClearAll: return "FaultClearAll";
     case kFaultNote: return "FaultNote";
+    case kBackendNote: return "BackendNote";
     default: break;
     }
     const int slot = (id - 1100) / 100, rest = (id - 1100) % 100;
@@ -87,7 +89,7 @@ std::optional<std::string> controlName(int id) {
 }
 
 std::optional<int> controlId(std::string_view name) {
-    for (int id = kClose; id <= kFaultNote; ++id)
+    for (int id = kClose; id <= kBackendNote; ++id)
         if (controlName(id) == name) return id;
     if (name.size() < 7 || name.substr(0, 4) != "Slot" || name[5] != '_') return std::nullopt;
     const int slot = name[4] - '0';
@@ -108,11 +110,12 @@ std::vector<std::pair<int, std::string>> allNames() {
     std::vector<std::pair<int, std::string>> out;
     for (const ui::ControlTemplate& c : fullTemplate().controls)
         if (c.id != ui::kStaticId) out.emplace_back(c.id, *controlName(c.id));
+    out.emplace_back(kBackendNote, *controlName(kBackendNote));  // only off the simulator
     std::sort(out.begin(), out.end());
     return out;
 }
 
-ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes) {
+ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes, const std::string& backendNote) {
     using namespace ui;
     DialogTemplate t;
     t.id = kDialogId;
@@ -120,15 +123,22 @@ ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes) {
     t.font = {"MS Sans Serif", 8};
     t.closeCommand = kClose;
     auto& c = t.controls;
-    c.push_back(label("Position", 24, 3, 46, 8));
-    c.push_back(label("Encoder", 72, 3, 46, 8));
-    c.push_back(label("Speed", 120, 3, 40, 8));
-    c.push_back(label("State", 162, 3, 30, 8));
-    c.push_back(label("Servo", 194, 3, 18, 8));
-    c.push_back(label("Travel (drag a switch; wheel to zoom)", 214, 3, 164, 8));
-    c.push_back(label("Inputs (click: as wired, forced on, forced off)", 382, 3, 150, 8));
-    c.push_back(label("Faults", 534, 3, 66, 8));
-    int y = kTop;
+    const int top = backendNote.empty() ? 0 : kNoteH;
+    if (!backendNote.empty()) {
+        c.push_back(label(backendNote, 4, 3, kWidth - 8, 8));
+        c.back().id = kBackendNote;
+    }
+    const int h = 3 + top;
+    c.push_back(label("Position", 24, h, 46, 8));
+    c.push_back(label("Encoder", 72, h, 46, 8));
+    c.push_back(label("Speed", 120, h, 40, 8));
+    c.push_back(label("State", 162, h, 30, 8));
+    c.push_back(label("Servo", 194, h, 18, 8));
+    c.push_back(label(top ? "Travel (logic positions seen)" : "Travel (drag a switch; wheel to zoom)", 214, h, 164, 8));
+    c.push_back(label(top ? "Inputs (as the module reads them)" : "Inputs (click: as wired, forced on, forced off)", 382,
+                      h, 150, 8));
+    c.push_back(label("Faults", 534, h, 66, 8));
+    int y = kTop + top;
     for (int slot = 1; slot <= 7; ++slot) {
         const std::uint8_t code = codes[static_cast<std::size_t>(slot)];
         c.push_back(label(slotText(slot, code), 4, y + 1, 150, 8));

@@ -37,6 +37,8 @@ inline constexpr int kFaultSet = 1016;
 inline constexpr int kFaultClear = 1017;     // the kind chosen
 inline constexpr int kFaultClearAll = 1018;  // every kind
 inline constexpr int kFaultNote = 1019;      // the picked axis's faults, or why none was set
+// Off the simulator only: that the window shows the library's read calls, and what needs it.
+inline constexpr int kBackendNote = 1020;
 
 // Fields of an axis row and of a slot row.
 enum class AxisField : int {
@@ -73,8 +75,9 @@ std::vector<std::pair<int, std::string>> allNames();
 // The slot row's text: "Slot 4  MCX-4", "Slot 1  empty", "Slot 7  unknown code 67".
 std::string slotText(int slot, std::uint8_t code);
 
-// The template for the module codes found (index 1..7).
-ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes);
+// The template for the module codes found (index 1..7). A backend note, when given, stands on a
+// line of its own above the rows.
+ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes, const std::string& backendNote = {});
 // The template for a rack with a four-axis module in every slot (every control exists).
 const ui::DialogTemplate& fullTemplate();
 

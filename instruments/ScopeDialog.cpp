@@ -86,6 +86,19 @@ void ScopeDialog::onInitDialog() {
     phases.insertColumn(0, "Phase", 70);
     phases.insertColumn(1, "ms", 60);
     phases.insertColumn(2, "pulses", 70);
+    if (const std::string note = sourceNote(); !note.empty()) {
+        control(ids::kSourceNote).setText(note);
+        control(ids::kSourceNote).setVisible(true);
+        // A plan comes from the simulated axis's settings.
+        control(ids::kShowPlan).setChecked(false);
+        control(ids::kShowPlan).setEnabled(false);
+    }
+}
+
+std::string ScopeDialog::sourceNote() const {
+    if (sources_.readCallBackend.empty()) return {};
+    return "Backend " + sources_.readCallBackend + " is not the simulator: traces of its read calls every " +
+           std::to_string(sources_.samples ? sources_.samples->periodMs() : 0) + " ms; a planned move needs the simulator.";
 }
 
 void ScopeDialog::toggle(ui::Dialog* owner) {
@@ -108,6 +121,7 @@ void ScopeDialog::close() {
     if (!created()) return;
     hide();
     killTimer(kFrameTimer);
+    killTimer(kPollTimer);
     // Hidden, it reads nothing and keeps nothing.
     if (sources_.samples) sources_.samples->watch({});
     watched_.clear();
@@ -129,6 +143,7 @@ void ScopeDialog::close() {
 
 void ScopeDialog::onTimer(int timerId) {
     if (timerId == kFrameTimer && visible()) frame();
+    if (timerId == kPollTimer && sources_.samples) sources_.samples->poll();
 }
 
 std::int64_t ScopeDialog::spanMs() const {
@@ -211,7 +226,11 @@ void ScopeDialog::watchAxes() {
     if (!visible()) axes.clear();
     if (axes == watched_) return;
     watched_ = axes;
-    if (sources_.samples) sources_.samples->watch(watched_);
+    if (!sources_.samples) return;
+    sources_.samples->watch(watched_);
+    if (!sources_.samples->polled()) return;
+    if (watched_.empty()) killTimer(kPollTimer);
+    else if (!loop().hasTimer(*this, kPollTimer)) setTimer(kPollTimer, sources_.samples->periodMs());
 }
 
 void ScopeDialog::publishTraces() {

@@ -29,6 +29,8 @@ struct ScopeSources {
     // The move Forward or Backward would start now while Basic Operation shows an axis; none
     // otherwise (not shown, a module selected, a mode that starts no planned move).
     std::function<std::optional<MoveRequest>()> pendingMove;
+    // The backend whose read calls the samples come from (a polled source); empty: the simulator.
+    std::string readCallBackend;
 };
 
 enum class Quantity { Logic, Encoder, Speed, Error };
@@ -40,6 +42,7 @@ public:
 
     static constexpr int kFrameTimer = 1;
     static constexpr int kFramePeriodMs = 33;  // 30 frames a second
+    static constexpr int kPollTimer = 2;       // a polled source's period, while it watches an axis
 
     // F3: shows the scope (created on first use, owned by `owner`) or hides it.
     void toggle(ui::Dialog* owner);
@@ -55,6 +58,8 @@ public:
     std::string csv() const;
     // The output lines of `print scope`.
     std::vector<std::string> report() const;
+    // Off the simulator: that the samples are the read calls', and what needs the simulator.
+    std::string sourceNote() const;
 
     struct Trace {
         motion::AxisRef axis;

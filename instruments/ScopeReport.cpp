@@ -45,6 +45,7 @@ std::vector<std::string> ScopeDialog::report() const {
     std::vector<std::string> lines;
     const ui::PlotState& p = plot();
     const bool shown = created() && visible();
+    if (const std::string note = sourceNote(); !note.empty()) lines.push_back("scope-note " + quotedName(note));
     lines.push_back("scope shown=" + std::string(shown ? "yes" : "no") + " mode=" + modeName(mode_) +
                     " span=" + std::to_string(spanMs()) + " from=" + num(p.view.x.from) + " to=" +
                     num(p.view.x.to) + " traces=" + std::to_string(p.traces.size()) +

@@ -64,7 +64,10 @@ DialogTemplate build() {
                "Traces over time, or the path of the Advanced Feature move."),
         tipped(listView(kPhases, 382, 186, 134, 74, list), "The phases of the planned move."),
         tipped(button(kClose, "Close", 466, 280, 50, 14), "Hides the scope (F3 shows it again)."),
+        tipped(label("", 4, 282, 456, 10), ""),
     };
+    t.controls.back().id = kSourceNote;
+    t.controls.back().styles |= style::Hidden;
     t.controls[6].id = kPathDeviation;
     return t;
 }

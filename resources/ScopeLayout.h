@@ -33,6 +33,7 @@ inline constexpr int kShowPlan = 1427;
 inline constexpr int kViewKind = 1428;
 inline constexpr int kPhases = 1429;
 inline constexpr int kClose = 1430;
+inline constexpr int kSourceNote = 1431;  // where the samples come from, off the simulator
 
 const ui::DialogTemplate& dialogTemplate();
 

@@ -106,7 +106,8 @@ std::string controlsMarkdown() {
                    "follow one rule: `SlotN_Name` and `SlotN_Emg` for slot N, `SlotN_A_Field` for axis A (X, Y,\n"
                    "Z, U) of slot N, numbered 1100 + 100 N + 20 (0 to 3 for X to U) + the field's place below\n"
                    "(slot fields: 90 + place). The rows of slot 1 stand for all; a slot has them only for the\n"
-                   "axes of the module found there.\n\n";
+                   "axes of the module found there. On a backend that is not the simulator a label above the\n"
+                   "rows, 1020 `BackendNote`, says so.\n\n";
         out << "| number | name | kind | caption | at start |\n"
             << "|---|---|---|---|---|\n";
         for (const ui::ControlTemplate& row : tpl.controls) {

@@ -126,7 +126,8 @@ void Driver::printAxis(const Line& l) {
 void Driver::printRack(const Line& l) {
     expectWords(l, 2, 2);
     const AppState& s = program(l).state();
-    motion::sim::SimulatedInspection* look = session_->inspection();
+    // Off the simulator: what the library's read calls give, while the program runs.
+    motion::sim::RackInspection* look = session_->rackInspection();
     if (!look) fail(l, "print rack needs the simulator backend (the backend is " + session_->backend()->name() + ")");
     for (const std::string& line : instruments::rackReport(s.moduleCodes, *look)) out_ << line << '\n';
 }

@@ -1,5 +1,7 @@
 // The simulated modules and backplane as a backend: every library call goes to the same simulator
-// that the program links in for its tests, on the host's clock.
+// that the program links in for its tests, on the host's clock. The tests build it also without
+// its extension (TARVO_SIM_OPAQUE, named "opaque"): the default rack, seen only through its calls
+// as a real one is.
 #include "backends/Kinds.h"
 #include "backends/sim/SimulatorExtension.h"
 #include "platform/backplane/SimulatedBackplane.h"
@@ -44,7 +46,11 @@ extern "C" {
 
 const std::uint32_t tarvo_backend_abi_version = TARVO_BACKEND_ABI_VERSION;
 
+#ifdef TARVO_SIM_OPAQUE
+const char* tarvo_backend_name(void) { return "opaque"; }
+#else
 const char* tarvo_backend_name(void) { return "simulator"; }
+#endif
 const char* tarvo_backend_version(void) { return TARVO_VERSION; }
 
 const char* tarvo_backend_open(const tarvo_host* host) {
@@ -61,10 +67,12 @@ std::uint8_t tarvo_IoReadByte(std::uint32_t address) {
     return simulator ? simulator->slots().IoReadByte(address) : backplane::SimulatedBackplane::kFloatingBus;
 }
 
+#ifndef TARVO_SIM_OPAQUE
 TARVO_BACKEND_EXPORT void* tarvo_sim_extension(const char* key) {
     if (!simulator || !key || backends::simulatorBuildKey() != key) return nullptr;
     return static_cast<backends::SimulatorControl*>(&*simulator);
 }
+#endif
 
 } // extern "C"
 

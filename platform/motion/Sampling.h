@@ -41,6 +41,11 @@ public:
     virtual void watch(const std::vector<AxisRef>& axes) = 0;
     // Appends every sample taken since the last take, oldest first, up to the clock's time.
     virtual void take(std::vector<AxisSample>& out) = 0;
+    // A source that reads when polled (real modules, through the read calls) is polled by the
+    // window that watches it, every periodMs() while it watches an axis. The simulator's source
+    // works its samples out on take and needs no poll.
+    virtual bool polled() const { return false; }
+    virtual void poll() {}
 };
 
 // The first index of samples in time order (anything indexable whose elements have tMs) whose time

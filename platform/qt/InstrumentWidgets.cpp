@@ -219,7 +219,8 @@ void CycleLampWidget::paintEvent(QPaintEvent*) {
     f.setPointSizeF(std::max(5.0, f.pointSizeF() * 0.8));
     f.setBold(state != 0);
     p.setFont(f);
-    p.setPen(lit ? Qt::black : palette().color(QPalette::WindowText));
+    // A disabled lamp still shows a signal (a rack read through the calls): its caption stays legible.
+    p.setPen(lit ? Qt::black : palette().color(QPalette::Active, QPalette::WindowText));
     p.drawText(r, Qt::AlignCenter, caption);
     if (hasFocus()) {
         p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));

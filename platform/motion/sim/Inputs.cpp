@@ -68,4 +68,31 @@ std::uint16_t statusWord(Family family, const ActiveSignals& s) {
     return w;
 }
 
+ActiveSignals signalsOf(Family family, std::uint16_t w) {
+    ActiveSignals s;
+    auto set = [&](Input in, std::uint16_t bit) { s.active[static_cast<std::size_t>(in)] = (w & bit) != 0; };
+    if (family == Family::mcx2MF) {
+        set(Input::Home, di2::kHome);
+        set(Input::Emg, di2::kEmg);
+        set(Input::Alarm, di2::kAlarm);
+        set(Input::NearHome, di2::kNearHome);
+        set(Input::LimitPlus, di2::kLimitPlus);
+        set(Input::LimitMinus, di2::kLimitMinus);
+        set(Input::InPosition, di2::kInPosition);
+        set(Input::Index, di2::kIndex);
+        s.busy = (w & di2::kDrive) != 0;
+        return s;
+    }
+    set(Input::LimitPlus, di4::kLimitPlus);
+    set(Input::LimitMinus, di4::kLimitMinus);
+    set(Input::Emg, di4::kEmg);
+    set(Input::Alarm, di4::kAlarm);
+    set(Input::Home, di4::kHome);
+    set(Input::NearHome, di4::kNearHome);
+    set(Input::Index, di4::kIndex);
+    set(Input::InPosition, di4::kInPosition);
+    s.busy = (w & di4::kDrive) != 0;
+    return s;
+}
+
 } // namespace tarvo::motion::sim

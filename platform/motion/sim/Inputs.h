@@ -108,8 +108,12 @@ struct ActiveSignals {
     std::array<bool, kInputCount> active{};
     bool busy = false;
     bool operator[](Input i) const { return active[static_cast<std::size_t>(i)]; }
+    bool operator==(const ActiveSignals&) const = default;
 };
 
 std::uint16_t statusWord(Family family, const ActiveSignals& s);
+// The signals a status word reports, as a window reads a module it cannot look into. The
+// two-axis word has HOME only while no stop signal is active: with one, HOME reads inactive.
+ActiveSignals signalsOf(Family family, std::uint16_t word);
 
 } // namespace tarvo::motion::sim

@@ -56,17 +56,21 @@ AxisView viewOf(const Axis& x) {
         iv.active = s[in];
         iv.force = x.machineState().forced[static_cast<std::size_t>(i)];
     }
+    v.activity = activityOf(s, x.errorCode(), x.searching());
+    return v;
+}
+
+Activity activityOf(const ActiveSignals& s, std::uint16_t e, bool searching) {
     // A stop the module latched counts until the next move or CLEAR_STOP clears it; a signal
     // active now counts whatever latched.
-    const std::uint16_t e = x.errorCode();
-    if (x.searching()) v.activity = Activity::Homing;
-    else if (x.busy()) v.activity = Activity::Moving;
-    else if (s[Input::Emg] || (e & err::kEmg)) v.activity = Activity::Emg;
-    else if (s[Input::Alarm] || (e & err::kAlarm)) v.activity = Activity::Alarm;
-    else if (s[Input::LimitPlus] || s[Input::LimitMinus] ||
-             (e & (err::kLimitPlus | err::kLimitMinus | err::kSoftLimitPlus | err::kSoftLimitMinus)))
-        v.activity = Activity::AtLimit;
-    return v;
+    if (searching) return Activity::Homing;
+    if (s.busy) return Activity::Moving;
+    if (s[Input::Emg] || (e & err::kEmg)) return Activity::Emg;
+    if (s[Input::Alarm] || (e & err::kAlarm)) return Activity::Alarm;
+    if (s[Input::LimitPlus] || s[Input::LimitMinus] ||
+        (e & (err::kLimitPlus | err::kLimitMinus | err::kSoftLimitPlus | err::kSoftLimitMinus)))
+        return Activity::AtLimit;
+    return Activity::Idle;
 }
 
 const ModuleView& SimulatedInspection::look(int card) {

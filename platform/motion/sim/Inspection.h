@@ -27,6 +27,8 @@ namespace tarvo::motion::sim {
 enum class Activity : std::uint8_t { Idle, Moving, Homing, AtLimit, Emg, Alarm };
 // "idle", "moving", "homing", "limit", "emg", "alarm".
 const char* activityName(Activity a);
+// What an axis is doing by its active signals and its error code word (GET_ERROR_CODE).
+Activity activityOf(const ActiveSignals& signals, std::uint16_t errorCode, bool searchingHome);
 
 // The faults set on an axis as one word, for every output that shows them (tarvo-script's
 // `print faults`, the Rack window): "none", or in the order slip, dead-encoder, stuck, alarm,
@@ -89,6 +91,11 @@ public:
     virtual bool setFault(int /*card*/, int /*axis*/, const AxisFault& /*fault*/) { return false; }
     virtual bool clearFault(int /*card*/, int /*axis*/, FaultKind /*kind*/) { return false; }
     virtual bool clearFaults(int /*card*/, int /*axis*/) { return false; }
+    // The backend whose read calls the looks come from, on a rack that is not the simulator
+    // (ReadCalls.h); empty for the simulator, whose machine is seen whole. Such a look has the
+    // counters, the speed, the input signals and what follows from them, and no machine
+    // (its position, switches, forces, faults, servo); nothing tells of a sensor that changes.
+    virtual std::string readCallBackend() const { return {}; }
 };
 
 class SimulatedInspection final : public RackInspection {
