@@ -57,13 +57,22 @@ void Readout(benchmark::State& state) {
     const Op ops[] = {Op::GET_LP, Op::GET_EP, Op::GET_CV};
     const Op op = ops[state.range(1)];
     Rig rig;
-    rig.card(Family::mcx4MF, 3);
-    rig.run(Family::mcx4MF, Op::FIXED_MOVE, {3, 2, pulses});
+    const Family f = Family::mcx4MF;
+    rig.card(f, 3);
+    // The paths' profile (PathReadout): a T-curve from 100 to 1000 pps, so that the long move runs
+    // throughout and is read as often and as far into its profile as a path is.
+    rig.run(f, Op::NORMAL_SPEED, {3, 2, 0});
+    rig.run(f, Op::SET_SV, {3, 2, 100});
+    rig.run(f, Op::SET_V, {3, 2, 1000});
+    rig.run(f, Op::SET_A, {3, 2, 10000});
+    rig.run(f, Op::FIXED_MOVE, {3, 2, pulses});
     std::int64_t t = 0;
     for (auto _ : state) {
         rig.clock.advanceTo(++t);
-        benchmark::DoNotOptimize(rig.run(Family::mcx4MF, op, {3, 2}));
+        benchmark::DoNotOptimize(rig.run(f, op, {3, 2}));
     }
+    const bool running = rig.run(f, Op::GET_DI_ALL, {3, 2}) & 1;
+    if (pulses > 10 && !running) state.SkipWithError("the move ended during the benchmark");
     state.SetLabel(pulses == 10 ? "10 pulses" : "2^31-1 pulses");
 }
 BENCHMARK(Readout)->ArgsProduct({{10, 2147483647}, {0, 1, 2}})->ArgNames({"pulses", "op"});
