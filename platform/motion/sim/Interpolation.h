@@ -179,8 +179,16 @@ private:
     double majorPerLength_ = 0;
     std::array<double, 3> shareOfMajor_{};
     double anglePerLength_ = 0;
+    double twoPerRadius_ = 0;  // arc: 2 / r for the error bound, rounded up
     std::array<int, 3> lineDirections_{};
     double dsPerTau_ = 0, dsBase_ = 0, dvPerTau_ = 0, dvBase_ = 0;  // fastSample's error bounds
+    // Arc: the angle of an earlier fast read and its table cosine and sine, which the next reads
+    // turn from while their angle stays near it. They hold on any path, and no result depends on
+    // them: only how a read finds its sine and cosine.
+    struct TurnFrom {
+        double phi = kForever, cos = 1, sin = 0;
+    };
+    mutable TurnFrom turnFrom_;
     double t0_ = 0;      // ms
     double sBase_ = 0;   // distance covered before the current plan
     Plan plan_;
