@@ -89,14 +89,12 @@ const SineTable kSine;
 constexpr double kSineError = 1.2e-15;
 
 void tableSinCos(double phi, double& c, double& s) {
-    const double x = phi * kSine.perStep;
-    const auto j = static_cast<std::int64_t>(x < 0 ? x - 0.5 : x + 0.5);
-    const double jd = static_cast<double>(j);
+    const double jd = nearestWhole(phi * kSine.perStep);
     const double d = (phi - jd * kSine.stepHi) - jd * kSine.stepLo;
     const double d2 = d * d;
     const double sd = d * (1 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040))));
     const double cd = 1 + d2 * (-0.5 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320))));
-    const std::size_t i = static_cast<std::size_t>(j & (kTableSize - 1));
+    const std::size_t i = static_cast<std::size_t>(static_cast<std::int64_t>(jd) & (kTableSize - 1));
     c = kSine.cos[i] * cd - kSine.sin[i] * sd;
     s = kSine.sin[i] * cd + kSine.cos[i] * sd;
 }
@@ -410,20 +408,18 @@ bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
     const double margin = radius_ * (e + 4 * kU);
     const double ax = std::fabs(x), ay = std::fabs(y);
     if (std::fabs(ay - ax) <= 2 * margin) return false;
-    const double r2 = radius_ * radius_;  // as circlePoint has it
-    std::int64_t xq = 0, yq = 0;
-    if (ay > ax) {
-        if (!roundSure(x, margin, xq)) return false;
-        const double rest = std::sqrt(std::max(0.0, r2 - static_cast<double>(xq) * static_cast<double>(xq)));
-        yq = roundHalfAway(y < 0 ? -rest : rest);
-    } else {
-        if (!roundSure(y, margin, yq)) return false;
-        const double rest = std::sqrt(std::max(0.0, r2 - static_cast<double>(yq) * static_cast<double>(yq)));
-        xq = roundHalfAway(x < 0 ? -rest : rest);
-    }
+    // As circlePoint: the faster axis rounds (its whole number kept as a double, the same as
+    // circlePoint's conversion gives), the other is the rounded rest of the radius.
+    const bool xRounds = ay > ax;
+    const double lead = xRounds ? x : y, other = xRounds ? y : x;
+    if (!roundIsSure(lead, margin)) return false;
+    const double w = nearestWhole(lead);
+    const double rest = std::sqrt(std::max(0.0, radius_ * radius_ - w * w));
+    const auto q = static_cast<std::int64_t>(w);
+    const std::int64_t o = roundHalfAway(other < 0 ? -rest : rest);
     out.positions = start_;
-    out.positions[0] = start_[0] + cx_ + xq;
-    out.positions[1] = start_[1] + cy_ + yq;
+    out.positions[0] = start_[0] + cx_ + (xRounds ? q : o);
+    out.positions[1] = start_[1] + cy_ + (xRounds ? o : q);
     return true;
 }
 
