@@ -113,7 +113,7 @@ static_assert(kTurnedError >= kSineError);
 void turnSinCos(double cA, double sA, double d, double& c, double& s) {
     const double d2 = d * d;
     const double h = d2 * (0.5 - d2 * (1.0 / 24));                   // 1 - cos d
-    const double sd = d * (1 + d2 * (-1.0 / 6 + d2 * (1.0 / 120)));  // sin d
+    const double sd = d + d * d2 * (-1.0 / 6 + d2 * (1.0 / 120));  // sin d
     c = cA - (cA * h + sA * sd);
     s = sA - (sA * h - cA * sd);
 }
