@@ -209,7 +209,8 @@ TEST_P(ArcSweep, EveryMillisecondMatchesTheReference) {
         if (p.driveSpeed == 0) v.startSpeed = v.driveSpeed = std::clamp<std::int64_t>(std::llround(radius * kTurn * 1000), 1, 4'000'000);
         const Rates r = v.rates(4'000'000);
         for (int k = 0; k < 8; ++k) {
-            const double a = k * pi / 4 + (k % 4 == 0 ? 0 : k % 4 == 1 ? 0 : k % 4 == 2 ? -1e-4 : 1e-4);
+            const double beside[] = {0, 0, -1e-4, 1e-4};  // on an axis, a diagonal, or just beside them
+            const double a = k * pi / 4 + beside[k % 4];
             const std::int64_t cx = -std::llround(radius * std::cos(a)), cy = -std::llround(radius * std::sin(a));
             for (const bool ccw : {true, false}) {
                 for (const bool full : {true, false}) {
