@@ -152,9 +152,9 @@ private:
     std::array<int, 3> directionsAt(double s) const;  // each axis: +1, -1 or 0
     std::array<double, 3> unitTangent(double s) const;
     // sample() by the reference expressions, and its fast form: the same results, found with
-    // multiplications by reciprocals made at plan time and, on arcs, a table sine and cosine;
-    // false where a result lies too near a rounding boundary to be sure. s and v come within ds
-    // and dv of the reference's distance and speed.
+    // multiplications by reciprocals made at plan time and, on arcs, a sine and cosine turned from
+    // an earlier read's or from a table; false where a result lies too near a rounding boundary to
+    // be sure. s and v come within ds and dv of the reference's distance and speed.
     void exactSample(double t, Sample& out) const;
     bool fastSample(double t, Sample& out) const;
     bool lineFast(double s, double ds, double dv, Sample& out) const;
