@@ -3,8 +3,10 @@
 //    of 10 pulses (over after a few reads) and during one of 2^31 - 1 pulses (running throughout):
 //    the cost must not grow with the move;
 //  - PathReadout: the same reads of the first axis of a line over two or three axes, an arc or a
-//    circle, running throughout: the cost must stay near that of a single-axis read; PathSample:
-//    the path's own evaluation of those reads, without the call around it;
+//    circle, running throughout at the long move's profile: the cost must stay within 1.5 times
+//    that of the single-axis read; PathSample: the path's own evaluation of those reads, without
+//    the call around it, and of a small circle whose angle moves far between reads;
+//  After the runs the ratios of the targets are printed; the exit status is 1 when one is over.
 //  - HomeSearchEveryPulseIndex: a home search whose index step meets a Z pulse on every position
 //    at 2,000,000 pps, polled as the Basic Operation dialog does (end test every millisecond) or
 //    read every 50 ms; sim_s_per_s is the CPU time per simulated second. AutoHomeEveryPulseIndex:
@@ -20,6 +22,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,13 +65,22 @@ void Readout(benchmark::State& state) {
     const Op ops[] = {Op::GET_LP, Op::GET_EP, Op::GET_CV};
     const Op op = ops[state.range(1)];
     Rig rig;
-    rig.card(Family::mcx4MF, 3);
-    rig.run(Family::mcx4MF, Op::FIXED_MOVE, {3, 2, pulses});
+    const Family f = Family::mcx4MF;
+    rig.card(f, 3);
+    // The paths' profile (PathReadout): a T-curve from 100 to 1000 pps, so that the long move runs
+    // throughout and is read as often and as far into its profile as a path is.
+    rig.run(f, Op::NORMAL_SPEED, {3, 2, 0});
+    rig.run(f, Op::SET_SV, {3, 2, 100});
+    rig.run(f, Op::SET_V, {3, 2, 1000});
+    rig.run(f, Op::SET_A, {3, 2, 10000});
+    rig.run(f, Op::FIXED_MOVE, {3, 2, pulses});
     std::int64_t t = 0;
     for (auto _ : state) {
         rig.clock.advanceTo(++t);
-        benchmark::DoNotOptimize(rig.run(Family::mcx4MF, op, {3, 2}));
+        benchmark::DoNotOptimize(rig.run(f, op, {3, 2}));
     }
+    const bool running = rig.run(f, Op::GET_DI_ALL, {3, 2}) & 1;
+    if (pulses > 10 && !running) state.SkipWithError("the move ended during the benchmark");
     state.SetLabel(pulses == 10 ? "10 pulses" : "2^31-1 pulses");
 }
 BENCHMARK(Readout)->ArgsProduct({{10, 2147483647}, {0, 1, 2}})->ArgNames({"pulses", "op"});
@@ -112,32 +129,37 @@ void PathReadout(benchmark::State& state) {
 BENCHMARK(PathReadout)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->ArgNames({"path", "op"});
 
 // The path's own evaluation, without the call around it: Interpolation::sample of the same paths
-// at a time moving on 1 ms per read.
+// at a time moving on 1 ms per read. Path 4 is a circle of radius 100,000 at 4,000,000 pps, whose
+// angle moves 0.04 rad a millisecond, too far for a read to turn the previous read's sine and
+// cosine; it is over in 157 ms, so its reads go round its first 150 ms.
 void PathSample(benchmark::State& state) {
     motion::sim::VectorSettings v;
-    const int modes[] = {1, 8, 5, 6};
+    const int modes[] = {1, 8, 5, 6, 0};
     v.mode = modes[state.range(0)];
-    v.startSpeed = 100;
-    v.driveSpeed = 1000;
+    v.startSpeed = state.range(0) == 4 ? 4'000'000 : 100;
+    v.driveSpeed = state.range(0) == 4 ? 4'000'000 : 1000;
     v.acceleration = 10000;
     v.deceleration = 10000;
-    const motion::sim::Rates r = v.rates(2'000'000);
+    const motion::sim::Rates r = v.rates(4'000'000);
     motion::sim::Interpolation ip;
     switch (state.range(0)) {
     case 0: ip.startLine(r, {0, 1, 2}, 2, {}, {2'000'000'000, 1'234'567'891, 0}, 0); break;
     case 1: ip.startLine(r, {0, 1, 2}, 3, {}, {2'000'000'000, -1'234'567'891, 987'654'321}, 0); break;
     case 2: ip.startArc(r, {0, 1, 2}, {}, 300'000'000, 400'000'000, 600'000'000, 0, true, false, 0); break;
-    default: ip.startArc(r, {0, 1, 2}, {}, -300'000'000, 400'000'000, 0, 0, false, true, 0); break;
+    case 3: ip.startArc(r, {0, 1, 2}, {}, -300'000'000, 400'000'000, 0, 0, false, true, 0); break;
+    default: ip.startArc(r, {0, 1, 2}, {}, -60'000, 80'000, 0, 0, true, true, 0); break;
     }
-    double t = 0;
+    const int wrap = state.range(0) == 4 ? 150 : 0;
+    int t = 0;
     for (auto _ : state) {
-        const auto smp = ip.sample(++t);
+        if (++t == wrap) t = 1;
+        const auto smp = ip.sample(t);
         benchmark::DoNotOptimize(smp);
     }
-    const char* labels[] = {"line 2D", "line 3D", "arc", "circle"};
+    const char* labels[] = {"line 2D", "line 3D", "arc", "circle", "fast circle"};
     state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(PathSample)->DenseRange(0, 3)->ArgName("path");
+BENCHMARK(PathSample)->DenseRange(0, 4)->ArgName("path");
 
 // The index step starts on a Z pulse and has to leave it first; with a Z pulse on every position
 // it never does, and the search runs on at the home speed.
@@ -212,6 +234,59 @@ void PollFullRack(benchmark::State& state) {
 }
 BENCHMARK(PollFullRack);
 
+// The console report, then the ratios that the targets are about, from the runs' CPU times: a
+// read during a path over the same read during a single-axis move (target 1.5 at most, and under
+// 1 µs), and a read during the long single-axis move over one after the short move (1.5 at most).
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                cpuNs_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime() * nsPerUnit(r.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Prints the ratios whose runs were made; false when one is over its target.
+    bool printRatios() const {
+        bool ok = true;
+        auto ratio = [&](const std::string& a, const std::string& b, double target) {
+            const auto x = cpuNs_.find(a), y = cpuNs_.find(b);
+            if (x == cpuNs_.end() || y == cpuNs_.end() || y->second <= 0) return;
+            const double r = x->second / y->second;
+            const bool within = r <= target && x->second < 1000;
+            ok = ok && within;
+            std::printf("%-30s over %-30s %5.2f   (target %.1f) %s\n", a.c_str(), b.c_str(), r, target,
+                        within ? "within target" : "OVER TARGET");
+        };
+        for (const char* op : {"0", "1", "2"}) {
+            const std::string single = std::string("Readout/pulses:2147483647/op:") + op;
+            for (const char* path : {"0", "1", "2", "3"})
+                ratio(std::string("PathReadout/path:") + path + "/op:" + op, single, 1.5);
+            ratio(single, std::string("Readout/pulses:10/op:") + op, 1.5);
+        }
+        return ok;
+    }
+
+private:
+    static double nsPerUnit(benchmark::TimeUnit u) {
+        switch (u) {
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1;
+        }
+    }
+    std::map<std::string, double> cpuNs_;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    const bool ok = reporter.printRatios();
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+}

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <ostream>
 #include <random>
 #include <string>
@@ -172,6 +174,67 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PathSample,
                                            ShapeCase{"LineOnHalves", Shape::TiedLine}, ShapeCase{"Arc", Shape::Arc},
                                            ShapeCase{"Circle", Shape::Circle}, ShapeCase{"SmallCircle", Shape::SmallCircle}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Arcs and circles read at every millisecond, as the clock gives reads: from one read to the next
+// the angle moves by little or by much, so that a read turns the sine and cosine of an earlier one
+// or starts anew from the table, and at the profile's speeds here it does both on the way. Each
+// radius is swept from eight starting angles (on the axes and diagonals, where the rounding axis
+// and the directions change, and beside them), both ways, whole circles and arcs ending on the way.
+struct SweepProfile {
+    const char* name;
+    int mode;
+    std::int64_t startSpeed, driveSpeed, acceleration;  // driveSpeed 0: the angle moves kTurn a ms
+};
+const SweepProfile kSweepProfiles[] = {
+    {"T-curve", 1, 1, 4'000'000, 4'000'000},
+    {"S-curve", 2, 1, 4'000'000, 8'000'000},
+    {"constant", 0, 0, 0, 0},
+};
+constexpr double kTurn = 0.0039;  // rad: just within the farthest a read turns an earlier one
+
+class ArcSweep : public ::testing::TestWithParam<double> {};
+
+TEST_P(ArcSweep, EveryMillisecondMatchesTheReference) {
+    const double radius = GetParam();
+    const double pi = std::numbers::pi;
+    const std::array<int, 3> axes{0, 1, 2};
+    const std::array<std::int64_t, 3> start{1000, -77, 5};
+    for (const SweepProfile& p : kSweepProfiles) {
+        VectorSettings v;
+        v.mode = p.mode;
+        v.startSpeed = p.startSpeed;
+        v.driveSpeed = p.driveSpeed;
+        v.acceleration = p.acceleration;
+        v.jerk = p.acceleration;
+        if (p.driveSpeed == 0) v.startSpeed = v.driveSpeed = std::clamp<std::int64_t>(std::llround(radius * kTurn * 1000), 1, 4'000'000);
+        const Rates r = v.rates(4'000'000);
+        for (int k = 0; k < 8; ++k) {
+            const double beside[] = {0, 0, -1e-4, 1e-4};  // on an axis, a diagonal, or just beside them
+            const double a = k * pi / 4 + beside[k % 4];
+            const std::int64_t cx = -std::llround(radius * std::cos(a)), cy = -std::llround(radius * std::sin(a));
+            for (const bool ccw : {true, false}) {
+                for (const bool full : {true, false}) {
+                    // An arc ends 0.3 rad on; the end point need not lie on the circle.
+                    const double b = std::atan2(static_cast<double>(-cy), static_cast<double>(-cx)) + (ccw ? 0.3 : -0.3);
+                    const double rr = std::hypot(static_cast<double>(cx), static_cast<double>(cy));
+                    const std::int64_t ex = full ? 0 : cx + std::llround(rr * std::cos(b));
+                    const std::int64_t ey = full ? 0 : cy + std::llround(rr * std::sin(b));
+                    Interpolation ip;
+                    if (!ip.startArc(r, axes, start, cx, cy, ex, ey, ccw, full, 0)) continue;
+                    const std::string where = std::string(p.name) + " from " + std::to_string(a) + (ccw ? " ccw" : " cw") +
+                                              (full ? " circle" : " arc");
+                    for (double t = 1; t <= 1500 && t <= ip.endTime() + 1; ++t) {
+                        expectSame(ip, t, where);
+                        if (::testing::Test::HasFatalFailure()) return;
+                    }
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Radii, ArcSweep, ::testing::Values(1.0, 2.0, 7.0, 50.0, 1000.0, 65'536.0, 1'000'003.0, 123'456'789.0, 2e9),
+                         [](const auto& info) { return "R" + std::to_string(static_cast<std::int64_t>(info.param)); });
 
 } // namespace
 } // namespace tarvo::motion::sim

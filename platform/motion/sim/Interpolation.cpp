@@ -43,16 +43,21 @@ bool floorSure(double x, double margin, std::int64_t& n) {
     return true;
 }
 
-// x within `margin` of a double that rounds (half away from zero) to n: n when no half lies within it.
+// The whole number nearest to x, |x| < 2^51, as a double: the sum rounds to the unit, the
+// difference is exact. A tie rounds to even, but roundIsSure accepts no value near a half.
+constexpr double kRoundShift = 6755399441055744.0;  // 2^52 + 2^51
+double nearestWhole(double x) { return (x + kRoundShift) - kRoundShift; }
+
+// x within `margin` of a double that rounds (half away from zero) to one whole number: true when
+// no half lies within the margin of x (the nearest half is 1/2 - |x - nearest| away).
+bool roundIsSure(double x, double margin) {
+    return std::fabs(x) < kFastRange && 0.5 - std::fabs(x - nearestWhole(x)) > margin;
+}
+
+// The same, and n that whole number.
 bool roundSure(double x, double margin, std::int64_t& n) {
-    const double a = std::fabs(x);
-    if (!(a < kFastRange)) return false;
-    const auto i = static_cast<std::int64_t>(a);
-    const double f = a - static_cast<double>(i);
-    if (std::fabs(f - 0.5) <= margin) return false;
-    // The half added rounds by less than the margin, so the truncation is i or i + 1 as f says.
-    const auto r = static_cast<std::int64_t>(a + 0.5);
-    n = x < 0 ? -r : r;
+    if (!roundIsSure(x, margin)) return false;
+    n = static_cast<std::int64_t>(nearestWhole(x));
     return true;
 }
 
@@ -84,16 +89,33 @@ const SineTable kSine;
 constexpr double kSineError = 1.2e-15;
 
 void tableSinCos(double phi, double& c, double& s) {
-    const double x = phi * kSine.perStep;
-    const auto j = static_cast<std::int64_t>(x < 0 ? x - 0.5 : x + 0.5);
-    const double jd = static_cast<double>(j);
+    const double jd = nearestWhole(phi * kSine.perStep);
     const double d = (phi - jd * kSine.stepHi) - jd * kSine.stepLo;
     const double d2 = d * d;
     const double sd = d * (1 + d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040))));
     const double cd = 1 + d2 * (-0.5 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320))));
-    const std::size_t i = static_cast<std::size_t>(j & (kTableSize - 1));
+    const std::size_t i = static_cast<std::size_t>(static_cast<std::int64_t>(jd) & (kTableSize - 1));
     c = kSine.cos[i] * cd - kSine.sin[i] * sd;
     s = kSine.sin[i] * cd + kSine.cos[i] * sd;
+}
+
+// Reads come at increasing times close together, so an arc's angle moves little from one read to
+// the next: its cosine and sine are those of an earlier angle A (from the table) turned by the
+// difference d, |d| <= 2^-8: cos(A + d) = cos A - (cos A (1 - cos d) + sin A sin d), and the sine
+// alike, with sin d to d^5 and 1 - cos d to d^4 (the terms left out are below 5e-18). Only the
+// last subtraction rounds at the size of the result (1.2e-16); the correction's roundings, and d's
+// own (u |d|), are below 4e-18; the table values' error (1.2e-15) is carried with a factor of at
+// most 1 + |d| + d^2 / 2 < 1.004. In all below 1.33e-15.
+constexpr double kTurnMax = 1.0 / 256;
+constexpr double kTurnedError = 1.4e-15;
+static_assert(kTurnedError >= kSineError);
+
+void turnSinCos(double cA, double sA, double d, double& c, double& s) {
+    const double d2 = d * d;
+    const double h = d2 * (0.5 - d2 * (1.0 / 24));                   // 1 - cos d
+    const double sd = d + d * d2 * (-1.0 / 6 + d2 * (1.0 / 120));  // sin d
+    c = cA - (cA * h + sA * sd);
+    s = sA - (sA * h - cA * sd);
 }
 } // namespace
 
@@ -282,6 +304,7 @@ void Interpolation::precompute() {
         lineDirections_[k] = u > 1e-12 ? 1 : u < -1e-12 ? -1 : 0;
     }
     anglePerLength_ = radius_ > 0 ? (sweep_ > 0 ? 1 : -1) / radius_ : 0;
+    twoPerRadius_ = radius_ > 0 ? 2 * (1 + 4 * kU) / radius_ : 0;  // rounded up: a bound's factor
 }
 
 // The reference reads the profile at tau = (t - t0) / 1000 s; here tau' = (t - t0) * 0.001, within
@@ -305,16 +328,15 @@ bool Interpolation::fastSample(double t, Sample& out) const {
     if ((i > 0 && tau - g.t0 <= edge) || (i + 1 < n && plan_.segment(i + 1).t0 - tau <= edge)) return false;
     double tl = tau - g.t0;
     if (tl > g.duration) tl = g.duration;
-    const double sl = g.v0 * tl + g.a0 * tl * tl / 2 + g.j * tl * tl * tl * (1.0 / 6);
+    // At constant speed the other terms are zero: the same distance, and both give v0 itself.
+    const bool constant = g.a0 == 0 && g.j == 0;
+    const double sl = constant ? g.v0 * tl : g.v0 * tl + g.a0 * tl * tl / 2 + g.j * tl * tl * tl * (1.0 / 6);
     const double s = std::min(sBase_ + (g.s0 + sl), length_);
     const double v = std::max(0.0, g.v0 + g.a0 * tl + g.j * tl * tl / 2);
     const double ds = dsPerTau_ * tau + dsBase_;
     if (!(s < length_ - kEps - ds - 8 * kU * length_)) return false;  // at the end: the end point
-    // At constant speed both give v0 itself (the other terms are zero).
-    const bool constant = g.a0 == 0 && g.j == 0;
     const double dv = constant ? 0 : dvPerTau_ * tau + dvBase_;
-    std::int64_t whole = 0;
-    if (!(v < 1e9) || (!constant && !roundSure(v, dv, whole))) return false;  // GET_CV of the first axis
+    if (!(v < 1e9) || (!constant && !roundIsSure(v, dv))) return false;  // GET_CV of the first axis
     out.speed = v;
     return arc_ ? arcFast(s, ds, dv, out) : lineFast(s, ds, dv, out);
 }
@@ -345,26 +367,33 @@ bool Interpolation::lineFast(double s, double ds, double dv, Sample& out) const 
         out.axisSpeeds[i] = std::fabs(lineTangent_[i]) * out.speed;  // the reference's product
     }
     if (dv == 0) return true;  // the reference's speed: so are the axis speeds
-    std::int64_t whole = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(count_); ++i)
-        if (!roundSure(out.axisSpeeds[i], std::fabs(lineTangent_[i]) * dv + 4 * kU * (out.speed + 1), whole)) return false;
+        if (!roundIsSure(out.axisSpeeds[i], std::fabs(lineTangent_[i]) * dv + 4 * kU * (out.speed + 1))) return false;
     return true;
 }
 
 // An arc's positions, directions and axis speeds. The angle phi' = phi0 + s' * (sg / r) is within
 // 5u (|phi0| + |s / r|) <= 5u * 3 pi (5.3e-15) plus ds / r of the reference's phi0 + sg * s / r;
-// the table sine and cosine of phi' are within 1.2e-15 of the true ones, the library's within
-// 2.3e-16: c and sn are within 6.8e-15 + ds / r of the reference's; kArcError allows three times
-// the first part. A coordinate r c then differs by at most r (e + 2u) from the reference's, an axis
-// speed by v (e + 2u) + dv; every decision (which axis rounds, the rounding itself, the other's
-// sign, a direction, a speed's whole pulses per second) is taken only when it is that far from its
-// boundary. The square root is the reference's own, of the same whole number.
+// the table sine and cosine of phi', or those turned from an earlier read's, are within 1.4e-15
+// of the true ones, the library's within 2.3e-16: c and sn are within 7e-15 + ds / r of the
+// reference's; kArcError allows three times the first part. A coordinate r c then differs by at
+// most r (e + 2u) from the reference's, an axis speed by v (e + 2u) + dv; every decision (which
+// axis rounds, the rounding itself, the other's sign, a direction, a speed's whole pulses per
+// second) is taken only when it is that far from its boundary. The square root is the
+// reference's own, of the same whole number.
 bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
-    constexpr double kArcError = 3 * (kSineError + 5.3e-15 + 2.3e-16);
-    const double e = kArcError + 2 * ds / radius_;
+    constexpr double kArcError = 3 * (kTurnedError + 5.3e-15 + 2.3e-16);
+    const double e = kArcError + ds * twoPerRadius_;
     const double sg = sweep_ > 0 ? 1 : -1;
     double c = 0, sn = 0;
-    tableSinCos(phi0_ + s * anglePerLength_, c, sn);
+    const double phi = phi0_ + s * anglePerLength_;
+    const double d = phi - turnFrom_.phi;
+    if (std::fabs(d) <= kTurnMax) {
+        turnSinCos(turnFrom_.cos, turnFrom_.sin, d, c, sn);
+    } else {
+        tableSinCos(phi, c, sn);
+        turnFrom_ = {phi, c, sn};
+    }
     const double uc = -sg * sn, us = sg * c;
     constexpr double kStill = 1e-12;  // the reference's threshold of a direction
     if (std::fabs(std::fabs(uc) - kStill) <= e || std::fabs(std::fabs(us) - kStill) <= e) return false;
@@ -374,27 +403,23 @@ bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
     const double vMargin = v * (e + 4 * kU) + dv;
     out.axisSpeeds[0] = std::fabs(uc) * v;
     out.axisSpeeds[1] = std::fabs(us) * v;
-    std::int64_t whole = 0;
-    for (std::size_t k = 0; k < 2; ++k)
-        if (!roundSure(out.axisSpeeds[k], vMargin, whole)) return false;
+    if (!roundIsSure(out.axisSpeeds[0], vMargin) || !roundIsSure(out.axisSpeeds[1], vMargin)) return false;
     const double x = radius_ * c, y = radius_ * sn;
     const double margin = radius_ * (e + 4 * kU);
     const double ax = std::fabs(x), ay = std::fabs(y);
     if (std::fabs(ay - ax) <= 2 * margin) return false;
-    const double r2 = radius_ * radius_;
-    std::int64_t xq = 0, yq = 0;
-    if (ay > ax) {
-        if (!roundSure(x, margin, xq)) return false;
-        const double rest = std::sqrt(std::max(0.0, r2 - static_cast<double>(xq) * static_cast<double>(xq)));
-        yq = roundHalfAway(y < 0 ? -rest : rest);
-    } else {
-        if (!roundSure(y, margin, yq)) return false;
-        const double rest = std::sqrt(std::max(0.0, r2 - static_cast<double>(yq) * static_cast<double>(yq)));
-        xq = roundHalfAway(x < 0 ? -rest : rest);
-    }
+    // As circlePoint: the faster axis rounds (its whole number kept as a double, the same as
+    // circlePoint's conversion gives), the other is the rounded rest of the radius.
+    const bool xRounds = ay > ax;
+    const double lead = xRounds ? x : y, other = xRounds ? y : x;
+    if (!roundIsSure(lead, margin)) return false;
+    const double w = nearestWhole(lead);
+    const double rest = std::sqrt(std::max(0.0, radius_ * radius_ - w * w));
+    const auto q = static_cast<std::int64_t>(w);
+    const std::int64_t o = roundHalfAway(other < 0 ? -rest : rest);
     out.positions = start_;
-    out.positions[0] = start_[0] + cx_ + xq;
-    out.positions[1] = start_[1] + cy_ + yq;
+    out.positions[0] = start_[0] + cx_ + (xRounds ? q : o);
+    out.positions[1] = start_[1] + cy_ + (xRounds ? o : q);
     return true;
 }
 

@@ -152,9 +152,9 @@ private:
     std::array<int, 3> directionsAt(double s) const;  // each axis: +1, -1 or 0
     std::array<double, 3> unitTangent(double s) const;
     // sample() by the reference expressions, and its fast form: the same results, found with
-    // multiplications by reciprocals made at plan time and, on arcs, a table sine and cosine;
-    // false where a result lies too near a rounding boundary to be sure. s and v come within ds
-    // and dv of the reference's distance and speed.
+    // multiplications by reciprocals made at plan time and, on arcs, a sine and cosine turned from
+    // an earlier read's or from a table; false where a result lies too near a rounding boundary to
+    // be sure. s and v come within ds and dv of the reference's distance and speed.
     void exactSample(double t, Sample& out) const;
     bool fastSample(double t, Sample& out) const;
     bool lineFast(double s, double ds, double dv, Sample& out) const;
@@ -179,8 +179,16 @@ private:
     double majorPerLength_ = 0;
     std::array<double, 3> shareOfMajor_{};
     double anglePerLength_ = 0;
+    double twoPerRadius_ = 0;  // arc: 2 / r for the error bound, rounded up
     std::array<int, 3> lineDirections_{};
     double dsPerTau_ = 0, dsBase_ = 0, dvPerTau_ = 0, dvBase_ = 0;  // fastSample's error bounds
+    // Arc: the angle of an earlier fast read and its table cosine and sine, which the next reads
+    // turn from while their angle stays near it. They hold on any path, and no result depends on
+    // them: only how a read finds its sine and cosine.
+    struct TurnFrom {
+        double phi = kForever, cos = 1, sin = 0;
+    };
+    mutable TurnFrom turnFrom_;
     double t0_ = 0;      // ms
     double sBase_ = 0;   // distance covered before the current plan
     Plan plan_;
