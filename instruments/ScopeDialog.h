@@ -21,6 +21,8 @@
 
 namespace tarvo::instruments {
 
+class ScopeCaptures;
+
 // Where the scope's readings come from.
 struct ScopeSources {
     motion::SampleSource* samples = nullptr;  // none: the scope shows nothing
@@ -29,10 +31,9 @@ struct ScopeSources {
     // The move Forward or Backward would start now while Basic Operation shows an axis; none
     // otherwise (not shown, a module selected, a mode that starts no planned move).
     std::function<std::optional<MoveRequest>()> pendingMove;
+    // The captures of the session's runs, told which quantities the scope shows; none: not kept.
+    ScopeCaptures* captures = nullptr;
 };
-
-enum class Quantity { Logic, Encoder, Speed, Error };
-const char* quantityName(Quantity q);  // "logic", "encoder", "speed", "error"
 
 class ScopeDialog final : public ui::Dialog {
 public:

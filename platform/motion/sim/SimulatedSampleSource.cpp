@@ -9,7 +9,7 @@ SimulatedSampleSource::SimulatedSampleSource(SimulatedModules& modules, ui::Cloc
     : modules_(modules), clock_(clock), maxPending_(std::max<std::size_t>(1, maxPending)) {}
 
 SimulatedSampleSource::~SimulatedSampleSource() {
-    if (copy_) modules_.setObserver(nullptr);
+    if (copy_) modules_.removeObserver(this);
 }
 
 void SimulatedSampleSource::watch(const std::vector<AxisRef>& axes) {
@@ -19,13 +19,13 @@ void SimulatedSampleSource::watch(const std::vector<AxisRef>& axes) {
     if (axes_.empty()) {
         // Nothing watched: no copy, no observer, no cost to the calls.
         copy_.reset();
-        modules_.setObserver(nullptr);
+        modules_.removeObserver(this);
         return;
     }
     if (!copy_) {
         copyClock_.advanceTo(now);
         copy_ = std::make_unique<SimulatedModules>(modules_, copyClock_);
-        modules_.setObserver(this);
+        modules_.addObserver(this);
         sampledTo_ = now - 1;  // the first sample is of now
         return;
     }
