@@ -95,7 +95,11 @@ struct Entry {
     std::string name;
     std::string colour;
     bool dashed = false;
+    bool wide = false;  // an encoder's trace: a wide pale band under the logic one
 };
+
+constexpr double kWideStroke = 3.2;
+constexpr double kWideOpacity = 0.4;
 
 class Picture {
 public:
@@ -128,7 +132,9 @@ public:
                 at = x;
                 row += kLegendRow;
             }
-            line(at, row + 7, at + 18, row + 7, e.colour.c_str(), 2, e.dashed ? " stroke-dasharray=\"5 3\"" : "");
+            const std::string look = e.dashed ? " stroke-dasharray=\"5 3\""
+                                     : e.wide ? " stroke-opacity=\"" + fixed(kWideOpacity, 2) + "\"" : std::string();
+            line(at, row + 7, at + 18, row + 7, e.colour.c_str(), e.wide ? kWideStroke : 2, look.c_str());
             text(at + 22, row + 10, e.name);
             at += need;
         }
@@ -292,11 +298,17 @@ std::string captureSvg(const ScopeCapture& c, const std::string& title) {
         y += 24;
         panels.clear();
     }
+    // Each axis has its colour in every panel; its encoder's trace is the pale band under its logic one.
+    auto colourOf = [&](const CaptureTrace& t) {
+        const auto at = std::find(c.axes.begin(), c.axes.end(), t.axis.axis);
+        return kColours[static_cast<std::size_t>(at - c.axes.begin()) % 8];
+    };
     for (std::size_t i = 0; i < panels.size(); ++i) {
         const Panel& p = panels[i];
         std::vector<Entry> entries;
         if (!p.plan.empty()) entries.push_back({p.planName, kPlanColour, true});
-        for (std::size_t k = 0; k < p.traces.size(); ++k) entries.push_back({p.traces[k]->name, kColours[k % 8], false});
+        for (std::size_t k = 0; k < p.traces.size(); ++k)
+            entries.push_back({p.traces[k]->name, colourOf(*p.traces[k]), false, p.traces[k]->quantity == Quantity::Encoder});
         y += pic.header(kLeft, y, kWidth - kLeft - kRight, p.title, entries);
         Range vr;
         for (const CaptureTrace* t : p.traces)
@@ -306,12 +318,13 @@ std::string captureSvg(const ScopeCapture& c, const std::string& title) {
         const bool last = i + 1 == panels.size();
         pic.frame(area, true, xScale, last ? xUnit : std::string());
         pic.path(pointsPath(p.plan, area), kPlanColour, 1.2, true);
-        // The encoder's traces first and wider, so that the logic ones drawn over them leave them seen.
+        // The encoders' bands first, so that the logic traces drawn over them leave them seen.
         for (int pass = 0; pass < 2; ++pass)
             for (std::size_t k = 0; k < p.traces.size(); ++k) {
                 const bool encoder = p.traces[k]->quantity == Quantity::Encoder;
                 if (encoder != (pass == 0)) continue;
-                pic.path(bandsPath(*p.traces[k], area), kColours[k % 8], encoder ? 2.8 : 1.3, false, encoder ? 0.55 : 1);
+                pic.path(bandsPath(*p.traces[k], area), colourOf(*p.traces[k]), encoder ? kWideStroke : 1.3, false,
+                         encoder ? kWideOpacity : 1);
             }
         y += p.height + kTickLabel + (last ? 14 : 6);
     }

@@ -220,7 +220,7 @@ TEST(DesktopRecording, F5SavesTheRecordWithTheScopeDrawnInIt) {
     // An inline PNG: its signature in base64.
     EXPECT_NE(page.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
     // The move, started before the scope was shown, as the scope captured it.
-    EXPECT_NE(page.find("<figure><svg "), std::string::npos);
+    EXPECT_NE(page.find("<figure class=\"capture\"><figcaption>"), std::string::npos);
     EXPECT_NE(page.find(">Move 1: Fixed move, slot 3, axis Y, from "), std::string::npos);
     EXPECT_FALSE(readAll(folder.path() + "/desk.scenario").empty());
     EXPECT_NE(readAll(folder.path() + "/record3.html").find("Tarvo commissioning record"), std::string::npos);

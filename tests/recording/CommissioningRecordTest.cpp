@@ -91,7 +91,7 @@ TEST(CommissioningRecord, TheScopesCapturesOfTheRunsFollowTheMovesInOrder) {
     std::size_t at = section;
     std::vector<std::string> figures;
     for (const char* title : titles) {
-        const std::size_t figure = page.find("<figure><svg ", at);
+        const std::size_t figure = page.find("<figure class=\"capture\"><figcaption>", at);
         ASSERT_NE(figure, std::string::npos) << title;
         const std::size_t end = page.find("</figure>", figure);
         figures.push_back(page.substr(figure, end - figure));
@@ -101,7 +101,7 @@ TEST(CommissioningRecord, TheScopesCapturesOfTheRunsFollowTheMovesInOrder) {
         EXPECT_NE(figures.back().find(std::string("<title>") + title), std::string::npos);
         at = end;
     }
-    EXPECT_EQ(page.find("<figure>", at), std::string::npos);  // three, no more
+    EXPECT_EQ(page.find("<figure class=\"capture\">", at), std::string::npos);  // three, no more
     EXPECT_LT(at, window);
     EXPECT_NE(figures[1].find("stopped at LMT-</a>"), std::string::npos);
     // The moves show their plan and the circle its path; every picture has the three panels of time.

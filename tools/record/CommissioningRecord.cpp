@@ -26,7 +26,9 @@ ol.calls { margin: 0; padding-left: 5mm; }
 figure { margin: 3mm 0; break-inside: avoid; page-break-inside: avoid; }
 figure img { max-width: 100%; border: 0.2mm solid #888; }
 figure svg { max-width: 100%; height: auto; display: block; }
-figcaption { font-size: 9pt; margin-top: 1mm; }
+figure.capture { margin: 6mm 0 4mm 0; }
+figure.capture figcaption { font-weight: bold; margin-bottom: 1mm; }
+figcaption a { color: inherit; text-decoration: none; }
 )";
 
 std::string num(std::int64_t v) { return std::to_string(v); }
@@ -133,8 +135,8 @@ std::string capturesSection(const RecordContent& c) {
     h += ". Planned and commanded curves are dashed.</p>\n";
     for (const instruments::ScopeCapture& k : c.captures) {
         const std::string title = captureTitle(c, k);
-        h += "<figure>" + instruments::captureSvg(k, title) + "<figcaption><a href=\"#move-" +
-             num(static_cast<std::int64_t>(k.run) + 1) + "\">" + htmlEscaped(title) + "</a></figcaption></figure>\n";
+        h += "<figure class=\"capture\"><figcaption><a href=\"#move-" + num(static_cast<std::int64_t>(k.run) + 1) +
+             "\">" + htmlEscaped(title) + "</a></figcaption>\n" + instruments::captureSvg(k, title) + "</figure>\n";
     }
     return h;
 }
