@@ -330,8 +330,8 @@ std::string captureSvg(const ScopeCapture& c, const std::string& title) {
     }
     if (c.unsampledMs > 0) {
         pic.text(kLeft, y + 8,
-                 "The module ran " + std::to_string(c.unsampledMs) +
-                     " ms inside one call (a two-axis home search): that time was not sampled.");
+                 std::to_string(c.unsampledMs) +
+                     " ms of the run passed inside a call that changed the module (a two-axis home search): not sampled.");
         y += 14;
     }
     const std::string height = px(std::ceil(y + 4));

@@ -216,8 +216,10 @@ void ScopeCaptures::runStarting(std::size_t run, const std::string& kind, int sl
     for (int a : c.axes)
         for (Quantity q : quantities_) c.traces.emplace_back(motion::AxisRef{slot, a}, q, traceName(slot, a, q));
 
-    // The runs open so far are brought to now from the copy as it was; then it is made anew.
-    sampleTo(now);
+    // The runs open so far are brought to now from the copy as it was (unless a change is under
+    // way: then that time is lost to them); then it is made anew.
+    if (changing()) skipTo(now);
+    else sampleTo(now);
     captures_.push_back(std::move(c));
     ++made_;
     ++open_;
@@ -230,6 +232,7 @@ void ScopeCaptures::runStarting(std::size_t run, const std::string& kind, int sl
         observing_ = true;
     }
     renewCopy();
+    changing_ = {};  // the copy is of the modules as they are now
     // The sample of the call's millisecond: where the axes stand before it.
     sampleAt(captures_.back(), now);
     sampledTo_ = now;
@@ -266,6 +269,7 @@ void ScopeCaptures::stopWhenNoneOpen() {
     modules_.removeObserver(this);
     observing_ = false;
     copy_.reset();
+    changing_ = {};
 }
 
 void ScopeCaptures::renewCopy() {
@@ -273,30 +277,40 @@ void ScopeCaptures::renewCopy() {
     copy_ = std::make_unique<SimulatedModules>(modules_, copyClock_);
 }
 
-void ScopeCaptures::beforeChange(int) {
-    // What the modules did up to now follows from the copy; after the change it no longer would.
-    if (open_) sampleTo(clock_.nowMs());
+bool ScopeCaptures::runsOn(int card) const {
+    return std::any_of(captures_.begin(), captures_.end(), [card](const ScopeCapture& c) { return c.running() && c.slot == card; });
+}
+
+void ScopeCaptures::skipTo(std::int64_t t) {
+    if (t <= sampledTo_) return;
+    for (ScopeCapture& c : captures_)
+        if (c.running()) c.unsampledMs += t - sampledTo_;
+    sampledTo_ = t;
+}
+
+void ScopeCaptures::beforeChange(int card) {
+    if (!open_) return;
+    // What the modules did up to now follows from the copy; once a module a run is on changes, it
+    // no longer does until the change is over (a call may let time pass, and the desktop's polls
+    // come meanwhile).
+    sampleTo(clock_.nowMs());
+    if (card >= 1 && card <= 7 && runsOn(card)) ++changing_[static_cast<std::size_t>(card)];
 }
 
 void ScopeCaptures::afterChange(int card) {
-    if (!open_) return;
-    // A call that let time pass (AUTO_HOME) left no copy of that time: sampling goes on from its end.
+    if (card >= 1 && card <= 7 && changing_[static_cast<std::size_t>(card)] > 0) --changing_[static_cast<std::size_t>(card)];
+    if (!open_ || !runsOn(card)) return;  // the others are not read: their copy may stay as it was
     const std::int64_t now = clock_.nowMs();
-    if (now - 1 > sampledTo_) {
-        for (ScopeCapture& c : captures_)
-            if (c.running()) c.unsampledMs += now - 1 - sampledTo_;
-        sampledTo_ = now - 1;
-    }
-    // Only a module that a run is on needs reading anew; the others are not read.
-    for (const ScopeCapture& c : captures_)
-        if (c.running() && c.slot == card) {
-            renewCopy();
-            return;
-        }
+    // A call that crossed a millisecond or a few (the desktop's real clock): the module as it was
+    // before it. One that let more time pass (AUTO_HOME) left no copy of that time: sampling goes
+    // on from its end.
+    if (now - 1 - sampledTo_ <= kFillGapMs) sampleTo(now - 1);
+    else skipTo(now - 1);
+    renewCopy();
 }
 
 void ScopeCaptures::sampleTo(std::int64_t upto) {
-    if (!open_ || !copy_ || upto <= sampledTo_) return;
+    if (!open_ || !copy_ || changing() || upto <= sampledTo_) return;
     const std::int64_t gap = upto - sampledTo_;
     const std::int64_t step = gap > kMaxStepsPerLook ? (gap + kMaxStepsPerLook - 1) / kMaxStepsPerLook : 1;
     for (std::int64_t t = sampledTo_; t < upto;) {

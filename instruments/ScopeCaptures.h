@@ -21,6 +21,8 @@
 #include "platform/motion/sim/SimulatedModules.h"
 #include "platform/ui/Clock.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -82,7 +84,8 @@ struct ScopeCapture {
     std::optional<std::int64_t> endedAt;  // the same; none while it runs
     std::int64_t startMs = 0;             // the clock's time of the start call
     std::int64_t sampledMs = -1;          // the latest sample, in ms from the start; -1: none yet
-    // Time the module spent inside one call (a two-axis home search, AUTO_HOME), not sampled.
+    // Time that passed inside a call changing the module (a two-axis home search, AUTO_HOME), or
+    // another run's start then: not sampled.
     std::int64_t unsampledMs = 0;
     bool refused = false;  // the start call returned 0
     std::vector<CaptureTrace> traces;
@@ -116,6 +119,8 @@ public:
     static constexpr std::size_t kMaxCaptures = 24;
     // A longer stretch without a look is sampled at a coarser step, so that no look does more.
     static constexpr std::int64_t kMaxStepsPerLook = 1 << 20;
+    // A change that took longer than this (a call that let time pass) leaves its time unsampled.
+    static constexpr std::int64_t kFillGapMs = 20;
 
     ScopeCaptures(motion::sim::SimulatedModules& modules, const ui::Clock& clock);
     ~ScopeCaptures() override;
@@ -143,7 +148,10 @@ private:
     void beforeChange(int card) override;
     void afterChange(int card) override;
     void renewCopy();
+    bool runsOn(int card) const;
     void sampleTo(std::int64_t upto);
+    // Takes no sample up to t: that time of the runs open is unsampled.
+    void skipTo(std::int64_t t);
     void sampleAt(ScopeCapture& c, std::int64_t t);
     void stopWhenNoneOpen();
     ScopeCapture* find(std::size_t run);
@@ -158,6 +166,11 @@ private:
     ui::VirtualClock copyClock_;
     std::unique_ptr<motion::sim::SimulatedModules> copy_;  // the modules after the last change
     std::int64_t sampledTo_ = 0;  // the clock's last millisecond sampled
+    // Changes under way, by card, of modules that runs are on: the copy is not what they do.
+    std::array<int, 8> changing_{};
+    bool changing() const {
+        return std::any_of(changing_.begin(), changing_.end(), [](int n) { return n > 0; });
+    }
 };
 
 // The lines of `print captures`: one `capture` line for each capture kept, oldest first, then one

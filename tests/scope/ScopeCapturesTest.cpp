@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +188,48 @@ TEST(ScopeCaptures, ASearchInsideOneCallIsNotSampledAndSaysSo) {
     ASSERT_EQ(captures.size(), 1u) << out;
     EXPECT_NE(captures[0].find(" kind=\"Home search\" slot=2 axes=X "), std::string::npos);
     EXPECT_GT(std::stoi(field(captures[0], "unsampled_ms")), 0);
+}
+
+// On the desktop a call that lets time pass (AUTO_HOME) lets the polls through meanwhile: the
+// copy made before the call knows nothing of the search, so no sample is taken from it until the
+// call is over, and that time counts as unsampled.
+TEST(ScopeCaptures, PollsInsideACallThatLetsTimePassTakeNoStaleSample) {
+    struct SlicedClock final : ui::Clock {
+        std::int64_t now = 1000;
+        std::function<void()> during;  // the polls while a call waits
+        std::int64_t nowMs() const override { return now; }
+        void pause(int ms) override {
+            now += ms;
+            if (during) during();
+        }
+        bool isVirtual() const override { return false; }  // the search waits in slices
+    } clock;
+    motion::sim::SimulatedModules sim{clock};
+    ScopeCaptures captures(sim, clock);
+    sim.handle(Family::mcx2MF, Op::REGISTRATION, {2, 2});
+    sim.handle(Family::mcx2MF, Op::RESET_CARD, {2});
+    int polls = 0;
+    clock.during = [&] {
+        ++polls;
+        captures.update();
+    };
+    // X searches its near-home and home sensors backwards (below -2000 and -3000).
+    const motion::CallArgs search{2, 1, 2, 2, 0, 0, 0, 5000, 500, 1000};
+    captures.runStarting(0, "Home search", 2, 0, Op::AUTO_HOME, search);
+    captures.runStartReturned(0, sim.handle(Family::mcx2MF, Op::AUTO_HOME, search));
+    clock.during = nullptr;
+    const std::int64_t returned = clock.now;
+    ASSERT_GT(polls, 5);
+    ASSERT_LE(sim.readout(2, 0)->logicPosition, -3000);  // it searched
+    clock.now += 100;
+    captures.runEnded(0, clock.now);
+    const ScopeCapture& c = captures.captures().back();
+    EXPECT_EQ(c.unsampledMs, returned - 1 - 1000);
+    const CaptureTrace& logic = c.traces.front();
+    EXPECT_EQ(logic.first(), 0);
+    EXPECT_EQ(logic.last(), sim.readout(2, 0)->logicPosition);
+    EXPECT_EQ(logic.samples(), static_cast<std::size_t>(1 + 101));  // the start, then from the call's return on
+    EXPECT_EQ(logic.max(), 0);
 }
 
 } // namespace
