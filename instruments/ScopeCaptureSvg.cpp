@@ -164,19 +164,19 @@ public:
 // the order the trace goes on), broken where a band holds no sample.
 std::string bandsPath(const CaptureTrace& t, const Area& a) {
     std::string d;
-    const auto& bands = t.bands();
     const double w = static_cast<double>(t.bandMs());
     bool pen = false;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        const CaptureBand& b = bands[i];
+    CaptureBand next = t.bandCount() ? t.band(0) : CaptureBand{};
+    for (std::size_t i = 0; i < t.bandCount(); ++i) {
+        const CaptureBand b = next;
+        next = i + 1 < t.bandCount() ? t.band(i + 1) : CaptureBand{};
         if (b.empty()) {
             pen = false;
             continue;
         }
         const double x = a.px(static_cast<double>(i) * w + (w - 1) / 2);
         double y1 = b.min, y2 = b.max;
-        if (i + 1 < bands.size() && !bands[i + 1].empty() && bands[i + 1].min + bands[i + 1].max < b.min + b.max)
-            std::swap(y1, y2);  // falling: from the greatest to the least
+        if (!next.empty() && next.min + next.max < b.min + b.max) std::swap(y1, y2);  // falling: from the greatest to the least
         d += (pen ? " L" : (d.empty() ? "M" : " M")) + px(x) + ' ' + px(a.py(y1));
         if (y2 != y1) d += " L" + px(x) + ' ' + px(a.py(y2));
         pen = true;

@@ -114,7 +114,7 @@ std::vector<std::string> captureReport(const std::deque<ScopeCapture>& captures)
                         std::to_string(c.unsampledMs) + " call=" + (c.refused ? "refused" : "ok") + " plan=" + plan);
         for (const CaptureTrace& t : c.traces) {
             std::string line = "capture-trace " + quotedName(t.name) + " samples=" + std::to_string(t.samples()) +
-                               " band_ms=" + std::to_string(t.bandMs()) + " bands=" + std::to_string(t.bands().size());
+                               " band_ms=" + std::to_string(t.bandMs()) + " bands=" + std::to_string(t.bandCount());
             if (t.samples())
                 line += " first=" + num(*t.first()) + " last=" + num(*t.last()) + " min=" + num(t.min()) +
                         " max=" + num(t.max());
@@ -135,7 +135,7 @@ void CaptureTrace::add(std::int64_t atMs, double value) {
         // Full: neighbours merge into bands of twice the width.
         std::size_t w = 0;
         for (std::size_t r = 0; r < bands_.size(); r += 2) {
-            CaptureBand b = bands_[r];
+            Kept b = bands_[r];
             if (r + 1 < bands_.size()) {
                 b.min = std::min(b.min, bands_[r + 1].min);
                 b.max = std::max(b.max, bands_[r + 1].max);
@@ -146,11 +146,7 @@ void CaptureTrace::add(std::int64_t atMs, double value) {
         bandMs_ *= 2;
         index = static_cast<std::size_t>(atMs / bandMs_);
     }
-    if (bands_.capacity() == 0) bands_.reserve(kMaxBands);
     if (bands_.size() <= index) bands_.resize(index + 1);
-    CaptureBand& b = bands_[index];
-    b.min = std::min(b.min, value);
-    b.max = std::max(b.max, value);
     if (samples_++ == 0) {
         first_ = min_ = max_ = value;
     } else {
@@ -158,6 +154,22 @@ void CaptureTrace::add(std::int64_t atMs, double value) {
         max_ = std::max(max_, value);
     }
     last_ = value;
+    Kept& b = bands_[index];
+    const auto v = static_cast<float>(value - first_);
+    b.min = std::min(b.min, v);
+    b.max = std::max(b.max, v);
+}
+
+CaptureBand CaptureTrace::band(std::size_t i) const {
+    const Kept& k = bands_[i];
+    if (k.min > k.max) return {};
+    return {first_ + static_cast<double>(k.min), first_ + static_cast<double>(k.max)};
+}
+
+std::size_t ScopeCapture::maxBytes() const {
+    std::size_t n = sizeof(ScopeCapture) + traces.size() * (sizeof(CaptureTrace) + CaptureTrace::kMaxBytes);
+    if (path) n += kMaxPathPoints * sizeof(std::array<std::int32_t, 3>);
+    return n;
 }
 
 ScopeCaptures::ScopeCaptures(SimulatedModules& modules, const ui::Clock& clock) : modules_(modules), clock_(clock) {}
@@ -223,7 +235,11 @@ void ScopeCaptures::runStarting(std::size_t run, const std::string& kind, int sl
     captures_.push_back(std::move(c));
     ++made_;
     ++open_;
-    if (captures_.size() > kMaxCaptures) {
+    // The oldest go once there are too many, or once all could hold more than the bound.
+    std::size_t bytes = 0;
+    for (const ScopeCapture& k : captures_) bytes += k.maxBytes();
+    while (captures_.size() > 1 && (captures_.size() > kMaxCaptures || bytes > kMaxBytes)) {
+        bytes -= captures_.front().maxBytes();
         if (captures_.front().running()) --open_;
         captures_.pop_front();
     }

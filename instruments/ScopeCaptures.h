@@ -10,9 +10,10 @@
 // copy is renewed at each change of its module and read up to the present at the calls the
 // history sees (the program's polls) and at the run's end.
 //
-// Memory is bounded whatever the session does: the last kMaxCaptures captures, each trace at most
-// CaptureTrace::kMaxBands bands (the least and greatest value of 1, 2, 4, ... ms), a path at most
-// kMaxPathPoints points (thinned evenly as it grows).
+// Memory is bounded whatever the session does: the last kMaxCaptures captures, fewer when they
+// could hold more than kMaxBytes; each trace at most CaptureTrace::kMaxBands bands (the least and
+// greatest value of 1, 2, 4, ... ms), a path at most kMaxPathPoints points (thinned evenly as it
+// grows).
 #include "instruments/ScopePath.h"
 #include "instruments/ScopeTraces.h"
 #include "platform/motion/Operations.h"
@@ -42,10 +43,16 @@ struct CaptureBand {
 
 // One trace of a capture: from the run's start, bands of bandMs() each with the least and the
 // greatest value sampled in them. Once kMaxBands would not hold the run, two neighbours become one
-// band of twice the width.
+// band of twice the width. The bands are kept to draw (as single floats from the first value);
+// the first, last, least and greatest values are exact.
 class CaptureTrace {
 public:
     static constexpr std::size_t kMaxBands = 512;
+    struct Kept {
+        float min = std::numeric_limits<float>::infinity();
+        float max = -std::numeric_limits<float>::infinity();
+    };
+    static constexpr std::size_t kMaxBytes = kMaxBands * sizeof(Kept);
 
     CaptureTrace(motion::AxisRef axis, Quantity quantity, std::string name)
         : axis(axis), quantity(quantity), name(std::move(name)) {}
@@ -53,7 +60,9 @@ public:
     void add(std::int64_t atMs, double value);
 
     std::int64_t bandMs() const { return bandMs_; }
-    const std::vector<CaptureBand>& bands() const { return bands_; }
+    std::size_t bandCount() const { return bands_.size(); }
+    CaptureBand band(std::size_t i) const;
+    std::size_t bytes() const { return bands_.capacity() * sizeof(Kept); }
     std::size_t samples() const { return samples_; }
     // Over every sample: none before the first.
     std::optional<double> first() const { return samples_ ? std::optional(first_) : std::nullopt; }
@@ -67,14 +76,14 @@ public:
 
 private:
     std::int64_t bandMs_ = 1;
-    std::vector<CaptureBand> bands_;
+    std::vector<Kept> bands_;
     std::size_t samples_ = 0;
     double first_ = 0, last_ = 0;
     double min_ = 0, max_ = 0;
 };
 
 struct ScopeCapture {
-    static constexpr std::size_t kMaxPathPoints = 2048;
+    static constexpr std::size_t kMaxPathPoints = 1024;
 
     std::size_t run = 0;  // its move's index in the move history
     std::string kind;     // "Fixed move", "Circle, clockwise", ... as the history names it
@@ -112,11 +121,14 @@ struct ScopeCapture {
     std::optional<Path> path;
 
     bool running() const { return !endedAt; }
+    // The most its traces and its path can come to hold.
+    std::size_t maxBytes() const;
 };
 
 class ScopeCaptures final : private motion::sim::ChangeObserver {
 public:
     static constexpr std::size_t kMaxCaptures = 24;
+    static constexpr std::size_t kMaxBytes = 512 * 1024;
     // A longer stretch without a look is sampled at a coarser step, so that no look does more.
     static constexpr std::int64_t kMaxStepsPerLook = 1 << 20;
     // A change that took longer than this (a call that let time pass) leaves its time unsampled.

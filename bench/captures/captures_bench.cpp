@@ -75,7 +75,7 @@ std::size_t heldBytes(const std::deque<instruments::ScopeCapture>& captures) {
     std::size_t bytes = 0;
     for (const auto& c : captures) {
         bytes += sizeof c;
-        for (const auto& t : c.traces) bytes += sizeof t + t.bands().capacity() * sizeof(instruments::CaptureBand);
+        for (const auto& t : c.traces) bytes += sizeof t + t.bytes();
         if (c.path) bytes += c.path->trail.capacity() * sizeof(std::array<std::int32_t, 3>);
     }
     return bytes;

@@ -48,13 +48,13 @@ TEST(CaptureTrace, KeepsEveryExtremeInAtMostItsBands) {
         for (std::int64_t ms = 0; ms < c.samples; ++ms) t.add(ms, ms == c.spikeAt ? 7.5 : (ms % 2 ? 1.0 : -1.0));
         SCOPED_TRACE(c.samples);
         EXPECT_EQ(t.bandMs(), c.bandMs);
-        EXPECT_LE(t.bands().size(), CaptureTrace::kMaxBands);
-        EXPECT_EQ(t.bands().size(), static_cast<std::size_t>((c.samples - 1) / c.bandMs + 1));
+        EXPECT_LE(t.bandCount(), CaptureTrace::kMaxBands);
+        EXPECT_LE(t.bytes(), CaptureTrace::kMaxBytes);
+        EXPECT_EQ(t.bandCount(), static_cast<std::size_t>((c.samples - 1) / c.bandMs + 1));
         EXPECT_EQ(t.samples(), static_cast<std::size_t>(c.samples));
         // The spike stays in its band, and every band holds both values around it.
-        const CaptureBand& spike = t.bands()[static_cast<std::size_t>(c.spikeAt / c.bandMs)];
-        EXPECT_EQ(spike.max, 7.5);
-        for (const CaptureBand& b : t.bands()) EXPECT_FALSE(b.empty());
+        EXPECT_EQ(t.band(static_cast<std::size_t>(c.spikeAt / c.bandMs)).max, 7.5);
+        for (std::size_t i = 0; i < t.bandCount(); ++i) EXPECT_FALSE(t.band(i).empty());
         EXPECT_EQ(t.max(), 7.5);
         EXPECT_EQ(t.min(), c.samples > 1 ? -1.0 : 7.5);
     }
