@@ -122,6 +122,33 @@ TEST(ScopeCaptures, TheLastRunsAreKeptAndEachStaysBounded) {
     EXPECT_EQ(field(last, "band_ms"), "2048") << last;
 }
 
+// Runs of four axes (16 traces each) fill the byte bound before the count: the oldest go first.
+TEST(ScopeCaptures, LargeCapturesAreKeptWithinTheByteBound) {
+    ui::VirtualClock clock;
+    motion::sim::SimulatedModules sim{clock};
+    ScopeCaptures captures(sim, clock);
+    sim.handle(Family::mcx4MF, Op::REGISTRATION, {3, 3});
+    sim.handle(Family::mcx4MF, Op::RESET_CARD, {3});
+    for (std::size_t run = 0; run < 30; ++run) {
+        const motion::CallArgs move{3, 15, run % 2 ? -2000 : 2000};
+        captures.runStarting(run, "Fixed move", 3, clock.nowMs(), Op::FIXED_MOVE, move);
+        captures.runStartReturned(run, sim.handle(Family::mcx4MF, Op::FIXED_MOVE, move));
+        clock.advanceTo(clock.nowMs() + 1500);
+        captures.runEnded(run, clock.nowMs());
+    }
+    const auto& kept = captures.captures();
+    std::size_t bytes = 0;
+    for (const ScopeCapture& c : kept) {
+        EXPECT_EQ(c.traces.size(), 16u);
+        bytes += c.maxBytes();
+    }
+    EXPECT_LE(bytes, ScopeCaptures::kMaxBytes);
+    EXPECT_GT(bytes + kept.front().maxBytes(), ScopeCaptures::kMaxBytes);  // one more would not fit
+    EXPECT_EQ(kept.back().run, 29u);
+    EXPECT_EQ(kept.front().run, 30 - kept.size());
+    EXPECT_EQ(captures.made(), 30u);
+}
+
 TEST(ScopeCaptures, TheyAreTheSameWithTheScopeShownOrNotAndFollowItsQuantities) {
     const std::string moves = "click basic Forward\nwait 300\nkey basic Esc\nwait 1000\nclick basic Backward\nwait 3000\n"
                               "print captures\n";
