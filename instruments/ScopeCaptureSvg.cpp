@@ -176,7 +176,8 @@ std::string bandsPath(const CaptureTrace& t, const Area& a) {
         }
         const double x = a.px(static_cast<double>(i) * w + (w - 1) / 2);
         double y1 = b.min, y2 = b.max;
-        if (!next.empty() && next.min + next.max < b.min + b.max) std::swap(y1, y2);  // falling: from the greatest to the least
+        // Falling: from the greatest to the least.
+        if (!next.empty() && next.min + next.max < b.min + b.max) std::swap(y1, y2);
         d += (pen ? " L" : (d.empty() ? "M" : " M")) + px(x) + ' ' + px(a.py(y1));
         if (y2 != y1) d += " L" + px(x) + ' ' + px(a.py(y2));
         pen = true;
@@ -287,12 +288,14 @@ std::string captureSvg(const ScopeCapture& c, const std::string& title) {
         if (c.plan) p.plan = planPoints(*c.plan, span, true), p.planName = "plan speed";
         panels.push_back(std::move(p));
     }
-    if (auto error = tracesOf({Quantity::Error}); !error.empty()) panels.push_back({"Error LP \u2212 EP (pulses)", error, {}, {}, 80});
+    if (auto error = tracesOf({Quantity::Error}); !error.empty())
+        panels.push_back({"Error LP \u2212 EP (pulses)", error, {}, {}, 80});
 
     const bool seconds = span >= 10'000;
     const double xScale = seconds ? 1000 : 1;
     const std::string xUnit = seconds ? "time from the start (s)" : "time from the start (ms)";
-    const bool anySample = std::any_of(c.traces.begin(), c.traces.end(), [](const CaptureTrace& t) { return t.samples() > 0; });
+    const bool anySample =
+        std::any_of(c.traces.begin(), c.traces.end(), [](const CaptureTrace& t) { return t.samples() > 0; });
     if (!anySample) {
         pic.text(kLeft, y + 14, "No sample was taken of this run.");
         y += 24;
@@ -308,7 +311,8 @@ std::string captureSvg(const ScopeCapture& c, const std::string& title) {
         std::vector<Entry> entries;
         if (!p.plan.empty()) entries.push_back({p.planName, kPlanColour, true});
         for (std::size_t k = 0; k < p.traces.size(); ++k)
-            entries.push_back({p.traces[k]->name, colourOf(*p.traces[k]), false, p.traces[k]->quantity == Quantity::Encoder});
+            entries.push_back(
+                {p.traces[k]->name, colourOf(*p.traces[k]), false, p.traces[k]->quantity == Quantity::Encoder});
         y += pic.header(kLeft, y, kWidth - kLeft - kRight, p.title, entries);
         Range vr;
         for (const CaptureTrace* t : p.traces)

@@ -294,7 +294,8 @@ void ScopeCaptures::renewCopy() {
 }
 
 bool ScopeCaptures::runsOn(int card) const {
-    return std::any_of(captures_.begin(), captures_.end(), [card](const ScopeCapture& c) { return c.running() && c.slot == card; });
+    return std::any_of(captures_.begin(), captures_.end(),
+                       [card](const ScopeCapture& c) { return c.running() && c.slot == card; });
 }
 
 void ScopeCaptures::skipTo(std::int64_t t) {

@@ -277,7 +277,8 @@ void Driver::doCursor(const Line& l) {
         at = parseDecimal(l.words[4].text);
         if (!at) fail(l, shownWord(l.words[4].text) + " is not a time (such as 1250 or 1250.5) or none");
     }
-    report(l, c.id(), d.placePlotCursor(c.id(), which == "1" ? 0 : 1, at), "plot " + l.words[2].text + " has no such cursor");
+    report(l, c.id(), d.placePlotCursor(c.id(), which == "1" ? 0 : 1, at),
+           "plot " + l.words[2].text + " has no such cursor");
 }
 
 void Driver::doWheel(const Line& l) {

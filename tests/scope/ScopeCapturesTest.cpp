@@ -90,7 +90,8 @@ TEST(ScopeCaptures, EachRunIsCapturedInOrderWithItsPlanOrItsPath) {
     const int stoppedAt = std::stoi(field(traces[4], "last"));
     EXPECT_GT(stoppedAt, 0);
     EXPECT_LT(stoppedAt, 10000);
-    EXPECT_EQ(std::stoi(field(captures[1], "span_ms")), std::stoi(field(captures[1], "end")) - std::stoi(field(captures[1], "start")));
+    EXPECT_EQ(std::stoi(field(captures[1], "span_ms")),
+              std::stoi(field(captures[1], "end")) - std::stoi(field(captures[1], "start")));
     // The circle, every millisecond compared, its trail thinned to its bound.
     const auto path = linesOf(out, "capture-path ");
     ASSERT_EQ(path.size(), 1u);
