@@ -52,7 +52,7 @@ void DesktopRecording::saveRecord(ui::Dialog* where) {
     if (!choice) return;
     const std::string path = QFile::encodeName(qt::withSuffix(choice->path, QStringLiteral("*.html"))).toStdString();
     record::RecordContent content = record::sessionContent(session_, record::localDateTime());
-    content.noPictures = "The Motion scope (F3) was not shown in this session.";
+    content.noPictures = "The Motion scope's window (F3) was not shown in this session.";
     if (Program* p = session_.program()) {
         instruments::ScopeDialog& scope = p->scopeDialog();
         if (scope.created() && !scope.traces().empty()) {
@@ -61,7 +61,7 @@ void DesktopRecording::saveRecord(ui::Dialog* where) {
             QByteArray png;
             QBuffer buffer(&png);
             if (!image.isNull() && buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
-                content.pictures.push_back({"The Motion scope at " + content.date,
+                content.pictures.push_back({"The Motion scope's window at " + content.date,
                                             std::vector<std::uint8_t>(png.begin(), png.end())});
         }
     }

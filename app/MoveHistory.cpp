@@ -79,7 +79,9 @@ std::int32_t MoveHistory::handle(motion::Family family, Op op, const motion::Cal
             if (moves_[i].slot == slot && (moves_[i].axisMask & mask) && moves_[i].stoppedBy.empty())
                 moves_[i].stoppedBy = "STOP_SLOWLY";
     }
-    if (start && inRack && moves_.size() < kMaxMoves) {
+    const bool recorded = start && inRack && moves_.size() < kMaxMoves;
+    const std::size_t index = moves_.size();  // the run this call starts, when recorded
+    if (recorded) {
         MoveRecord m;
         m.kind = start->kind;
         m.dialog = start->dialog;
@@ -93,7 +95,8 @@ std::int32_t MoveHistory::handle(motion::Family family, Op op, const motion::Cal
             m.axisMask = args.count > 1 ? static_cast<int>(args[1]) & 0xF : 0;
         // An AUTO_HOME returns once its search ended: it is looked at right after the call.
         moves_.push_back(std::move(m));
-        open_.push_back(moves_.size() - 1);
+        open_.push_back(index);
+        if (listener_) listener_->runStarting(index, moves_[index], op, args);
     } else if (!text.empty()) {
         // A run's calls come in one go, in the handler that starts the move: a call made a
         // while before (a setting chosen by the operator) belongs to no run of this one.
@@ -106,8 +109,11 @@ std::int32_t MoveHistory::handle(motion::Family family, Op op, const motion::Cal
         else if (run.size() < kMaxRunCalls) run.push_back(std::move(text));
     }
     const std::int32_t result = next_.handle(family, op, args);
-    if (start && inRack && !open_.empty() && open_.back() + 1 == moves_.size()) {
-        MoveRecord& m = moves_.back();
+    // Only the run this call started (none once the history is full) learns of its result; a
+    // call that waits (AUTO_HOME) may have let further runs start meanwhile.
+    if (recorded) {
+        if (listener_) listener_->runStartReturned(index, result);
+        MoveRecord& m = moves_[index];
         if (m.axisMask == 0 && modules_ && modules_->copyAtNow(slot, scratch_)) {
             // A path moves the axes assigned to it.
             for (int k = 0; k < pathAxes(op); ++k) {
@@ -138,7 +144,12 @@ bool MoveHistory::closeIfEnded(MoveRecord& m) {
 }
 
 void MoveHistory::lookAtOpenMoves() {
-    std::erase_if(open_, [this](std::size_t i) { return closeIfEnded(moves_[i]); });
+    if (listener_) listener_->looking();
+    std::erase_if(open_, [this](std::size_t i) {
+        if (!closeIfEnded(moves_[i])) return false;
+        if (listener_) listener_->runEnded(i, moves_[i]);
+        return true;
+    });
 }
 
 const std::vector<MoveRecord>& MoveHistory::moves() {

@@ -42,6 +42,20 @@ struct MoveRecord {
     std::string outcome() const;
 };
 
+// Told of the runs as the history delimits them (the Motion scope's captures of the session).
+class RunListener {
+public:
+    virtual ~RunListener() = default;
+    // Run `index` of the moves starts with this call: told just before it passes on, then what
+    // the call returned.
+    virtual void runStarting(std::size_t index, const MoveRecord& m, motion::Op op, const motion::CallArgs& args) = 0;
+    virtual void runStartReturned(std::size_t index, std::int32_t result) = 0;
+    // The history is about to look whether the runs open have ended (a call passes, or the moves
+    // are read).
+    virtual void looking() = 0;
+    virtual void runEnded(std::size_t index, const MoveRecord& m) = 0;
+};
+
 class MoveHistory final : public motion::CallHandler {
 public:
     MoveHistory(motion::CallHandler& next, const ui::Clock& clock)
@@ -49,6 +63,8 @@ public:
     // The simulated modules the calls reach, where the ends of moves are seen; none (a backend
     // that is not the simulator): the moves are kept without how they ended.
     void watch(motion::sim::SimulatedModules* modules) { modules_ = modules; }
+    // One listener at most; nullptr: none.
+    void setListener(RunListener* listener) { listener_ = listener; }
 
     std::int32_t handle(motion::Family family, motion::Op op, const motion::CallArgs& args) override;
 
@@ -67,6 +83,7 @@ private:
 
     motion::CallHandler& next_;
     motion::sim::SimulatedModules* modules_ = nullptr;
+    RunListener* listener_ = nullptr;
     const ui::Clock& clock_;
     std::int64_t origin_;  // the session's start: times count from it
     std::vector<MoveRecord> moves_;

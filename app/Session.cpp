@@ -27,6 +27,21 @@ private:
 std::unique_ptr<motion::backend::BackendCalls> callsOf(const SessionOptions& o) {
     return o.backend ? std::make_unique<motion::backend::BackendCalls>(o.backend->table()) : nullptr;
 }
+
+// The move history's runs, told to the scope's captures.
+class CaptureRuns final : public RunListener {
+public:
+    explicit CaptureRuns(instruments::ScopeCaptures& captures) : captures_(captures) {}
+    void runStarting(std::size_t index, const MoveRecord& m, motion::Op op, const motion::CallArgs& args) override {
+        captures_.runStarting(index, m.kind, m.slot, m.startedAt, op, args);
+    }
+    void runStartReturned(std::size_t index, std::int32_t result) override { captures_.runStartReturned(index, result); }
+    void looking() override { captures_.update(); }
+    void runEnded(std::size_t index, const MoveRecord& m) override { captures_.runEnded(index, m.endedAt.value_or(0)); }
+
+private:
+    instruments::ScopeCaptures& captures_;
+};
 } // namespace
 
 Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
@@ -79,11 +94,17 @@ Session::Session(ui::Clock& clock, ui::Host& host, SessionOptions options)
     inspection_ = std::make_unique<motion::sim::SimulatedInspection>(*simulated_);
     moves_.watch(simulated_);
     samples_ = std::make_unique<motion::sim::SimulatedSampleSource>(*simulated_, clock);
+    captures_ = std::make_unique<instruments::ScopeCaptures>(*simulated_, clock);
+    captureRuns_ = std::make_unique<CaptureRuns>(*captures_);
+    moves_.setListener(captureRuns_.get());
 }
 
 Session::~Session() {
     program_.reset();
     // They watch the simulator's modules, which close with the backend.
+    moves_.setListener(nullptr);
+    captureRuns_.reset();
+    captures_.reset();
     samples_.reset();
     inspection_.reset();
     readSamples_.reset();
@@ -122,6 +143,7 @@ void Session::start() {
         scope.samples = readSamples_.get();
         scope.readCallBackend = backend_->name();
     }
+    scope.captures = captures_.get();
     if (samples_) {
         scope.samples = samples_.get();
         scope.axisSettings = [this](int card, int axis) -> std::optional<motion::sim::AxisSettings> {

@@ -7,6 +7,7 @@
 #include "platform/backplane/SimulatedBackplane.h"
 #include "platform/files/FileSystem.h"
 #include "app/MoveHistory.h"
+#include "instruments/ScopeCaptures.h"
 #include "platform/motion/CallRecorder.h"
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/Inspection.h"
@@ -61,6 +62,8 @@ public:
     motion::CallRecorder& recorder() { return recorder_; }
     // The moves and home searches of the session, for its record.
     MoveHistory& moveHistory() { return moves_; }
+    // The Motion scope's captures of the session's runs; nullptr when the backend is not the simulator.
+    instruments::ScopeCaptures* scopeCaptures() { return captures_.get(); }
     const motion::sim::SimulatedModules& modules() const { return *simulated_; }
     // The simulated modules as the machine around them: inputs forced, hand wheel turned. On a
     // backend other than the simulator these are modules that no call reaches: ask simulator().
@@ -112,6 +115,8 @@ private:
     bool rackWindowAtStart_ = false;
     std::unique_ptr<motion::sim::SimulatedSampleSource> samples_;  // the Motion scope's, watching nothing until shown
     MoveHistory moves_;  // between the recorder and the modules: sees every call, changes none
+    std::unique_ptr<instruments::ScopeCaptures> captures_;  // told of the runs by moves_
+    std::unique_ptr<RunListener> captureRuns_;
     motion::CallRecorder recorder_;
     motion::GenericLibraries libraries_;
     std::unique_ptr<Program> program_;

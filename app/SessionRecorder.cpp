@@ -6,6 +6,7 @@
 #include "platform/files/File.h"
 #include "platform/ui/Dialog.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -28,6 +29,14 @@ std::string rackWords(const backplane::Rack& rack) {
 }
 
 std::string hexName(const std::string& base, const std::string& file) { return base + '.' + file + ".hex"; }
+
+// A plot's coordinate, exactly (the shortest text that reads back as the same value) and in the C
+// locale's form whatever the desktop's locale, so that the replay shows the very same view.
+std::string plotNumber(double v) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
 
 } // namespace
 
@@ -156,6 +165,13 @@ std::optional<std::string> SessionRecorder::lineOf(const ui::OperatorInput& in) 
     }
     case Kind::Zoom: return "zoom " + head + ' ' + std::to_string(in.amount);
     case Kind::Turn: return "turn " + head + ' ' + std::to_string(in.amount);
+    case Kind::PlotView: {
+        const ui::PlotView& v = in.view;
+        return "view " + head + ' ' + plotNumber(v.x.from) + ' ' + plotNumber(v.x.to) + ' ' + plotNumber(v.y.from) +
+               ' ' + plotNumber(v.y.to) + (v.autoY ? " fit" : "");
+    }
+    case Kind::PlotCursor:
+        return "cursor " + head + ' ' + std::to_string(in.cursor + 1) + ' ' + (in.at ? plotNumber(*in.at) : "none");
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // lines of `print scope` in ScopeReport.cpp.
 #include "instruments/ScopeDialog.h"
 
+#include "instruments/ScopeCaptures.h"
 #include "modules/ModuleCode.h"
 #include "resources/ScopeLayout.h"
 
@@ -198,6 +199,7 @@ void ScopeDialog::rebuildTraces() {
                                               {ids::kShowError, Quantity::Error}};
     for (const auto& [id, q] : boxes)
         if (control(id).checked()) quantities.push_back(q);
+    if (sources_.captures) sources_.captures->setQuantities(quantities);
     std::vector<Trace> next;
     for (const motion::AxisRef& a : shownAxes()) {
         for (Quantity q : quantities) {

@@ -21,6 +21,8 @@
 
 namespace tarvo::instruments {
 
+class ScopeCaptures;
+
 // Where the scope's readings come from.
 struct ScopeSources {
     motion::SampleSource* samples = nullptr;  // none: the scope shows nothing
@@ -31,10 +33,9 @@ struct ScopeSources {
     std::function<std::optional<MoveRequest>()> pendingMove;
     // The backend whose read calls the samples come from (a polled source); empty: the simulator.
     std::string readCallBackend;
+    // The captures of the session's runs, told which quantities the scope shows; none: not kept.
+    ScopeCaptures* captures = nullptr;
 };
-
-enum class Quantity { Logic, Encoder, Speed, Error };
-const char* quantityName(Quantity q);  // "logic", "encoder", "speed", "error"
 
 class ScopeDialog final : public ui::Dialog {
 public:

@@ -114,7 +114,7 @@ void PathTrail::push(const std::array<std::int32_t, 3>& p) {
     any_ = true;
     tail_ = p;
     if (count_++ % stride_ != 0) return;
-    if (kept_.size() == kCapacity) {
+    if (kept_.size() == capacity_) {
         // Full: keep every other point and from now on every 2 * stride-th.
         std::size_t w = 0;
         for (std::size_t r = 0; r < kept_.size(); r += 2) kept_[w++] = kept_[r];
@@ -122,7 +122,7 @@ void PathTrail::push(const std::array<std::int32_t, 3>& p) {
         stride_ *= 2;
         if ((count_ - 1) % stride_ != 0) return;
     }
-    if (kept_.capacity() == 0) kept_.reserve(kCapacity);
+    if (kept_.capacity() == 0) kept_.reserve(capacity_);
     kept_.push_back(p);
 }
 

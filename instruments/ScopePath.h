@@ -57,18 +57,21 @@ private:
     double arcDistance(double x, double y) const;
 };
 
-// The points travelled, at most kCapacity of them: once full, every other point is dropped and
-// from then on only every second (then fourth, ...) point is kept, so the whole path stays drawn
-// in fixed memory. The latest point is always kept, and a point equal to the one before is not.
+// The points travelled, at most `capacity` (kCapacity unless told) of them: once full, every
+// other point is dropped and from then on only every second (then fourth, ...) point is kept, so
+// the whole path stays drawn in fixed memory. The latest point is always kept, and a point equal
+// to the one before is not.
 class PathTrail {
 public:
     static constexpr std::size_t kCapacity = 16'384;
 
+    explicit PathTrail(std::size_t capacity = kCapacity) : capacity_(capacity < 2 ? 2 : capacity) {}
     void push(const std::array<std::int32_t, 3>& p);
     void clear();
     std::size_t size() const { return kept_.size() + (tailKept() ? 0 : 1); }
     const std::array<std::int32_t, 3>& operator[](std::size_t i) const { return i < kept_.size() ? kept_[i] : tail_; }
     std::size_t stride() const { return stride_; }
+    std::size_t capacity() const { return capacity_; }
 
 private:
     bool tailKept() const { return kept_.empty() || !any_ || kept_.back() == tail_; }
@@ -77,6 +80,7 @@ private:
     bool any_ = false;
     std::size_t stride_ = 1;
     std::size_t count_ = 0;  // points pushed (distinct)
+    std::size_t capacity_;
 };
 
 // One plane of a trail (axes a and b) as a plot's series, points in the order travelled.

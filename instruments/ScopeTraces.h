@@ -13,6 +13,10 @@
 
 namespace tarvo::instruments {
 
+// What a trace shows of an axis.
+enum class Quantity { Logic, Encoder, Speed, Error };
+const char* quantityName(Quantity q);  // "logic", "encoder", "speed", "error"
+
 class TraceHistory final : public ui::PlotSeries {
 public:
     static constexpr std::int64_t kFineMs = 20'000;

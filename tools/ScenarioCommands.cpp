@@ -242,6 +242,45 @@ void Driver::doTurn(const Line& l) {
     report(l, c.id(), d.turn(c.id(), *n), "");
 }
 
+void Driver::doView(const Line& l) {
+    expectWords(l, 7, 8);
+    ui::Dialog& d = dialog(l, l.words[1]);
+    ui::Control& c = control(l, d, l.words[2]);
+    if (c.kind() != ui::ControlKind::Plot) fail(l, "control " + l.words[2].text + " is not a plot");
+    double v[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto n = parseDecimal(l.words[3 + i].text);
+        if (!n) fail(l, shownWord(l.words[3 + i].text) + " is not a number (such as 1250, -3.75 or 2.5e6)");
+        v[i] = *n;
+    }
+    if (!(v[1] > v[0]) || !(v[3] > v[2])) fail(l, "a view goes from FROM to a greater TO and from LOW to a greater HIGH");
+    ui::PlotView view;
+    view.x = {v[0], v[1]};
+    view.y = {v[2], v[3]};
+    view.autoY = false;
+    if (l.words.size() == 8) {
+        if (l.words[7].text != "fit") fail(l, shownWord(l.words[7].text) + " is not fit (values fitted to the time shown)");
+        view.autoY = true;
+    }
+    report(l, c.id(), d.movePlotView(c.id(), view), "plot " + l.words[2].text + " cannot show that view");
+}
+
+void Driver::doCursor(const Line& l) {
+    expectWords(l, 5, 5);
+    ui::Dialog& d = dialog(l, l.words[1]);
+    ui::Control& c = control(l, d, l.words[2]);
+    if (c.kind() != ui::ControlKind::Plot) fail(l, "control " + l.words[2].text + " is not a plot");
+    const std::string& which = l.words[3].text;
+    if (which != "1" && which != "2") fail(l, shownWord(which) + " is not a cursor (1 or 2)");
+    std::optional<double> at;
+    if (l.words[4].text != "none") {
+        at = parseDecimal(l.words[4].text);
+        if (!at) fail(l, shownWord(l.words[4].text) + " is not a time (such as 1250 or 1250.5) or none");
+    }
+    report(l, c.id(), d.placePlotCursor(c.id(), which == "1" ? 0 : 1, at),
+           "plot " + l.words[2].text + " has no such cursor");
+}
+
 void Driver::doWheel(const Line& l) {
     expectWords(l, 4, 4);
     const auto [slot, axis] = slotAndAxis(l, l.words[1], l.words[2]);

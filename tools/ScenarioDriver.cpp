@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -44,6 +45,16 @@ std::optional<long long> parseNumber(const std::string& s) {
     if (b != e && *b == '+') ++b;
     auto [p, ec] = std::from_chars(b, e, v);
     if (ec != std::errc() || p != e || b == e) return std::nullopt;
+    return v;
+}
+
+std::optional<double> parseDecimal(const std::string& s) {
+    double v = 0;
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    if (b != e && *b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
+    if (ec != std::errc() || p != e || b == e || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -229,7 +240,7 @@ void Driver::execute(const Line& l) {
         {"wheel", &Driver::doWheel},   {"shot", &Driver::doShot},     {"fault", &Driver::doFault},
         {"close", &Driver::doClose},   {"palette", &Driver::doPalette}, {"key", &Driver::doKey},
         {"force", &Driver::doForce},   {"drag", &Driver::doDrag},     {"zoom", &Driver::doZoom},
-        {"turn", &Driver::doTurn},
+        {"turn", &Driver::doTurn},     {"view", &Driver::doView},     {"cursor", &Driver::doCursor},
         {"export", &Driver::doExport}, {"report", &Driver::doReport},
         {"axis-fault", &Driver::doAxisFault},
         {"backend", &Driver::doBackend},

@@ -36,6 +36,9 @@ const std::string& defaultBackend();
 
 // A whole decimal number with an optional '+'.
 std::optional<long long> parseNumber(const std::string& s);
+// A finite decimal number, with an optional '+', a fraction and an exponent (1e-3), written as
+// the C locale writes it, whatever the locale.
+std::optional<double> parseDecimal(const std::string& s);
 
 // A message's words with their control bytes shown as \xNN.
 std::string withoutControlBytes(const std::string& text);
@@ -109,6 +112,10 @@ private:
     void doDrag(const Line& l);
     void doZoom(const Line& l);
     void doTurn(const Line& l);
+    // Operator input to the plots (the Motion scope's): view DLG ID FROM TO LOW HIGH [fit] as a
+    // zoom or pan leaves the view, cursor DLG ID 1|2 X|none where a cursor is placed.
+    void doView(const Line& l);
+    void doCursor(const Line& l);
     // axis-fault SLOT AXIS NAME [ARGS] | clear [NAME]: faults of a simulated axis's machine.
     void doAxisFault(const Line& l);
     void doShot(const Line& l);

@@ -110,6 +110,13 @@ void Driver::doPrint(const Line& l) {
     } else if (what == "scope") {
         expectWords(l, 2, 2);
         for (const std::string& line : program(l).scopeDialog().report()) out_ << line << '\n';
+    } else if (what == "captures") {
+        expectWords(l, 2, 2);
+        program(l);
+        instruments::ScopeCaptures* captures = session_->scopeCaptures();
+        if (!captures)
+            fail(l, "print captures needs the simulator backend (the backend is " + session_->backend()->name() + ")");
+        for (const std::string& line : instruments::captureReport(captures->captures())) out_ << line << '\n';
     } else {
         fail(l, "unknown print " + shownWord(what));
     }

@@ -1,5 +1,5 @@
-// report FILE: the session's commissioning record as an HTML page. Headless, the Motion scope is
-// not drawn, so the record says that it holds no pictures.
+// report FILE: the session's commissioning record as an HTML page. Headless, the Motion scope's
+// window is not drawn: the record holds its captures of the runs, and says so of the window.
 #include "tools/ScenarioEngine.h"
 #include "tools/record/CommissioningRecord.h"
 
@@ -16,7 +16,7 @@ void Driver::doReport(const Line& l) {
         fail(l, "cannot write " + shownWord(l.words[1].text) + ": not a regular file");
     program(l);
     record::RecordContent content = record::sessionContent(*session_, record::localDateTime());
-    content.noPictures = "Made by tarvo-script: the Motion scope is not drawn headless, so there are no pictures.";
+    content.noPictures = "Made by tarvo-script: the scope's window is not drawn headless.";
     if (!record::writeRecord(path, record::commissioningRecordHtml(content)).empty())
         fail(l, "cannot write " + shownWord(l.words[1].text));
     out_ << "report " << quoted(l.words[1].text) << '\n';

@@ -335,6 +335,9 @@ InputResult Dialog::movePlotView(int id, const PlotView& view) {
     if (!c || c->kind() != ControlKind::Plot) return InputResult::NotApplicable;
     if (!(view.x.to > view.x.from) || !(view.y.to > view.y.from)) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::PlotView, id);
+    input.view = view;
+    const ObservedInput observed(*loop_, input);
     c->setPlotView(view);
     dispatch(id, Notify::PlotView);
     return InputResult::Delivered;
@@ -344,6 +347,10 @@ InputResult Dialog::placePlotCursor(int id, int cursor, std::optional<double> x)
     Control* c = findControl(id);
     if (!c || c->kind() != ControlKind::Plot || cursor < 0 || cursor > 1) return InputResult::NotApplicable;
     if (!c->acceptsInput()) return InputResult::Ignored;
+    OperatorInput input = inputTo(this, OperatorInput::Kind::PlotCursor, id);
+    input.cursor = cursor;
+    input.at = x;
+    const ObservedInput observed(*loop_, input);
     auto cursors = c->plot().cursors;
     cursors[static_cast<std::size_t>(cursor)] = x;
     c->setPlotCursors(cursors);

@@ -6,6 +6,7 @@
 #include "platform/ui/Key.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tarvo::ui {
@@ -14,16 +15,19 @@ class Dialog;
 struct MessageBoxRecord;
 
 struct OperatorInput {
-    enum class Kind { Click, Choose, Type, Node, Close, Key, Drag, Zoom, Turn };
+    enum class Kind { Click, Choose, Type, Node, Close, Key, Drag, Zoom, Turn, PlotView, PlotCursor };
     Kind kind = Kind::Click;
     Dialog* dialog = nullptr;
-    int control = 0;           // Click, Choose, Type, Node, Drag, Zoom, Turn
+    int control = 0;           // all but Close and Key
     int index = -1;            // Choose: the item picked
     std::string text;          // Type: the field's new text
     TreeItem item = kNoItem;   // Node: the node selected
     Key key = Key::Escape;     // Key
     int mark = -1;             // Drag: the mark dragged
     std::int64_t amount = 0;   // Drag: the position; Zoom: the zoom; Turn: the detents
+    PlotView view;             // PlotView: the plot's view as the operator zoomed or panned it
+    int cursor = -1;           // PlotCursor: the cursor placed (0 or 1) ...
+    std::optional<double> at;  // ... and where (none: taken away)
 };
 
 class InputObserver {

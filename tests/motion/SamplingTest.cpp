@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -221,6 +222,42 @@ TEST(SimulatedSampleSource, ACallThatLetsTimePassLeavesAGapNotStaleSamples) {
     }
     EXPECT_EQ(out.back().tMs, after + 20);
     EXPECT_EQ(out.back().logic, f.lp(Family::mcx2MF, kCard, X));
+}
+
+// On the desktop the samples are taken while such a call waits (its windows stay live): none of
+// them comes from the copy made before the call.
+TEST(SimulatedSampleSource, SamplesTakenWhileACallLetsTimePassAreNotStale) {
+    struct SlicedClock final : ui::Clock {
+        std::int64_t now = 100;
+        std::function<void()> during;
+        std::int64_t nowMs() const override { return now; }
+        void pause(int ms) override {
+            now += ms;
+            if (during) during();
+        }
+        bool isVirtual() const override { return false; }  // the call waits in slices
+    } clock;
+    SimulatedModules sim{clock};
+    sim.handle(Family::mcx2MF, Op::REGISTRATION, {kCard, kCard});
+    sim.handle(Family::mcx2MF, Op::RESET_CARD, {kCard});
+    SimulatedSampleSource source(sim, clock);
+    source.watch({{kCard, 0}});
+    std::vector<AxisSample> out;
+    int takes = 0;
+    clock.during = [&] {
+        ++takes;
+        source.take(out);
+    };
+    sim.handle(Family::mcx2MF, Op::AUTO_HOME, {kCard, X, 0, 2, 0, 0, 120000, 50000, 5000, 6000});
+    clock.during = nullptr;
+    const std::int64_t after = clock.now;
+    ASSERT_GT(takes, 3);
+    clock.now += 20;
+    source.take(out);
+    for (const AxisSample& s : out) EXPECT_TRUE(s.tMs <= 100 || s.tMs >= after) << s.tMs;
+    EXPECT_EQ(out.back().tMs, after + 20);
+    EXPECT_EQ(out.back().logic, sim.readout(kCard, 0)->logicPosition);
+    EXPECT_NE(out.back().logic, 0);
 }
 
 TEST(SimulatedSampleSource, WaitingSamplesStayBoundedOverAVirtualHour) {

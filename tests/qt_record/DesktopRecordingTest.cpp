@@ -150,7 +150,7 @@ TEST(DesktopRecording, F4RecordsRealWidgetInputThatReplaysAlike) {
 }
 
 // F5 saves the commissioning record, offered in the data folder by date and time, the Motion
-// scope's capture drawn in it as an inline PNG; leaving the program after a recording ran saves
+// scope's captures of the runs in it as SVG and its window as an inline PNG; leaving the program after a recording ran saves
 // the recording and offers the record again.
 TEST(DesktopRecording, F5SavesTheRecordWithTheScopeDrawnInIt) {
     Desk desk;
@@ -219,6 +219,9 @@ TEST(DesktopRecording, F5SavesTheRecordWithTheScopeDrawnInIt) {
     ASSERT_TRUE(traced);
     // An inline PNG: its signature in base64.
     EXPECT_NE(page.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    // The move, started before the scope was shown, as the scope captured it.
+    EXPECT_NE(page.find("<figure class=\"capture\"><figcaption>"), std::string::npos);
+    EXPECT_NE(page.find(">Move 1: Fixed move, slot 3, axis Y, from "), std::string::npos);
     EXPECT_FALSE(readAll(folder.path() + "/desk.scenario").empty());
     EXPECT_NE(readAll(folder.path() + "/record3.html").find("Tarvo commissioning record"), std::string::npos);
 }

@@ -66,6 +66,56 @@ TEST(CommissioningRecord, AScenariosReportHoldsTheRackTheFilesAndTheMoves) {
     EXPECT_TRUE(has(page, "not drawn headless"));
 }
 
+// Two moves and a circle: after the moves, a picture of each run as the scope captured it, in
+// their order, each titled with its run; the circle's with its path.
+TEST(CommissioningRecord, TheScopesCapturesOfTheRunsFollowTheMovesInOrder) {
+    testing::TempFolder folder;
+    const std::string scenario =
+        "rack 3=E\nstart\nclick main 1000\nclick config 1135\nwait 1000\nclick main 1001\n"
+        "node basic 1005 \"MCX-4 in Slot:3\" \"Axis_Y\"\nclick basic Forward\nwait 3000\nclick basic Backward\n"
+        "wait 200\nforce 3 1 LMT- on\nwait 1000\nforce 3 1 LMT- wired\nclick basic Return\nclick main 1002\n"
+        "click advanced 1097\nclick advanced 1043\nclick advanced 1131\nwait 30000\nreport record.html\n";
+    tools::scenarioTranscript(scenario, tools::ScenarioOptions{.scenarioFolder = folder.path()});
+    const std::string page = readAll(folder.path() + "/record.html");
+    const std::size_t moves = page.find("<h2>Moves and home searches</h2>");
+    const std::size_t section = page.find("<h2>The Motion scope's captures</h2>");
+    const std::size_t window = page.find("<h2>The Motion scope's window</h2>");
+    ASSERT_NE(moves, std::string::npos);
+    ASSERT_NE(section, std::string::npos) << page;
+    ASSERT_NE(window, std::string::npos);
+    EXPECT_LT(moves, section);
+    EXPECT_LT(page.find("</table>", moves), section);
+    const char* titles[] = {"Move 1: Fixed move, slot 3, axis Y, from 1.000 s to ",
+                            "Move 2: Fixed move, slot 3, axis Y, from 4.000 s to 4.",
+                            "Move 3: Circle, clockwise, slot 3, axes X, Y, from "};
+    std::size_t at = section;
+    std::vector<std::string> figures;
+    for (const char* title : titles) {
+        const std::size_t figure = page.find("<figure class=\"capture\"><figcaption>", at);
+        ASSERT_NE(figure, std::string::npos) << title;
+        const std::size_t end = page.find("</figure>", figure);
+        figures.push_back(page.substr(figure, end - figure));
+        EXPECT_NE(figures.back().find(std::string("<figcaption><a href=\"#move-") + title[5] + "\">" + title),
+                  std::string::npos)
+            << figures.back().substr(figures.back().find("<figcaption>"));
+        EXPECT_NE(figures.back().find(std::string("<title>") + title), std::string::npos);
+        at = end;
+    }
+    EXPECT_EQ(page.find("<figure class=\"capture\">", at), std::string::npos);  // three, no more
+    EXPECT_LT(at, window);
+    EXPECT_NE(figures[1].find("stopped at LMT-</a>"), std::string::npos);
+    // The moves show their plan and the circle its path; every picture has the three panels of time.
+    for (const std::string& f : figures)
+        for (const char* panel : {"Position (pulses)", "Speed (pps)", "Error LP \u2212 EP (pulses)"})
+            EXPECT_NE(f.find(panel), std::string::npos) << panel;
+    EXPECT_NE(figures[0].find("plan position"), std::string::npos);
+    EXPECT_EQ(figures[2].find("plan position"), std::string::npos);
+    EXPECT_NE(figures[2].find(">Path</text>"), std::string::npos);
+    EXPECT_NE(figures[2].find(">commanded</text>"), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("xlink"), std::string::npos);
+}
+
 TEST(CommissioningRecord, PicturesAreInlineAndEveryTextIsEscaped) {
     record::RecordContent c;
     c.date = "2026-03-14 09:30:05";
@@ -80,7 +130,20 @@ TEST(CommissioningRecord, PicturesAreInlineAndEveryTextIsEscaped) {
     m.ends = {{1, 100, 90, 0}, {3, -5, -5, 4}};
     c.moves = {m};
     c.pictures = {{"Axis <Y> & 'trace'", {0x89, 'P', 'N', 'G'}}};
+    instruments::ScopeCapture k;
+    k.kind = m.kind;
+    k.slot = 3;
+    k.axes = {1};
+    k.traces.emplace_back(motion::AxisRef{3, 1}, instruments::Quantity::Logic, "slot3.Y <logic>");
+    k.traces.back().add(0, 5);
+    k.sampledMs = 0;
+    c.captures = {k};
+    c.capturesMade = 30;
     const std::string page = record::commissioningRecordHtml(c);
+    EXPECT_TRUE(has(page, ">Move 1: Fixed &lt;move&gt;, slot 3, axis Y, from 0.000 s: stopped at LMT+</a>")) << page;
+    EXPECT_TRUE(has(page, "aria-label=\"Move 1: Fixed &lt;move&gt;, slot 3"));
+    EXPECT_TRUE(has(page, ">slot3.Y &lt;logic&gt;</text>"));
+    EXPECT_TRUE(has(page, "(the last 1 of 30)"));
     EXPECT_TRUE(has(page, "2026-03-14 09:30:05"));
     EXPECT_TRUE(has(page, "Fixed &lt;move&gt;<br>(Basic &amp; Operation)"));
     EXPECT_TRUE(has(page, "<td>3: Y, U</td>"));
@@ -89,6 +152,8 @@ TEST(CommissioningRecord, PicturesAreInlineAndEveryTextIsEscaped) {
     EXPECT_TRUE(has(page, "<td>stopped at LMT+<br>at 1.234 s</td>"));
     EXPECT_TRUE(has(page, "<img alt=\"Axis &lt;Y&gt; &amp; &#39;trace&#39;\" src=\"data:image/png;base64,iVBORw==\">"));
     EXPECT_FALSE(has(page, "<Y>"));
+    EXPECT_FALSE(has(page, "<move>"));
+    EXPECT_FALSE(has(page, "<logic>"));
 }
 
 TEST(CommissioningRecord, Base64AsTheStandardsVectors) {

@@ -12,6 +12,8 @@
 #include "resources/ConfigurationLayout.h"
 #include "resources/MainLayout.h"
 #include "instruments/RackDialog.h"
+#include "instruments/ScopeDialog.h"
+#include "resources/ScopeLayout.h"
 #include "instruments/RackLayout.h"
 #include "tools/ScenarioDriver.h"
 
@@ -259,6 +261,72 @@ TEST(RecordReplay, TheRackWindowsActionsAndTheKeysReplayAlike) {
     EXPECT_EQ(linesStarting(transcript, "call "), linesStarting(live.calls, "call ")) << recorded;
     for (const char* head : {"rack "})
         EXPECT_EQ(linesStarting(transcript, head), linesStarting(rackOut, head)) << recorded;
+}
+
+// The Motion scope's inputs: its controls as clicks and choices, and what the operator does on
+// its plots (a wheel's zoom or a drag's pan, the cursors) as `view` and `cursor` lines with the
+// exact values; the replay shows the same view, cursors and read-out as the session left.
+TEST(RecordReplay, TheScopesViewInputsReplayToTheSameView) {
+    namespace sc = layout::scope;
+    LiveSession live;
+    app::Program& p = live.program();
+    ui::Dialog& main = *p.application().mainDialog();
+    ui::Dialog& basic = p.basicOperationDialog();
+    instruments::ScopeDialog& scope = p.scopeDialog();
+
+    live.waitTo(200);
+    main.click(layout::main_window::kConfiguration);
+    live.waitTo(250);
+    live.host.queueAnswer(ui::MessageAnswer::No);  // "Save all of settings?"
+    p.configurationDialog().click(cfg::kSwitchToTest);
+    live.waitTo(300);
+    basic.selectNode(basic::kTree, live.node(basic, basic::kTree, "MCX-4 in Slot:3", "Axis_Y"));
+    basic.key(ui::Key::F3);
+    live.waitTo(400);
+    basic.type(basic::kDriveVelocity, "8000");
+    basic.click(basic::kForward);
+    live.waitTo(1500);
+    scope.choose(sc::kSpan, 1);
+    live.waitTo(1600);
+    // A wheel's zoom leaves fractions; the values stay fitted to the time shown.
+    ui::PlotView v = scope.plot().view;
+    v.x = {612.3751234567891, 1433.2500000001};
+    ASSERT_EQ(scope.movePlotView(sc::kTracePlot, v), ui::InputResult::Delivered);
+    live.waitTo(1650);
+    v = scope.plot().view;
+    v.y = {-123.456, 23456.75e-1};  // Ctrl+wheel: the values held
+    v.autoY = false;
+    scope.movePlotView(sc::kTracePlot, v);
+    scope.placePlotCursor(sc::kTracePlot, 0, 800);
+    live.waitTo(1700);
+    scope.placePlotCursor(sc::kTracePlot, 1, 1250.5);
+    scope.click(sc::kLegend);
+    live.waitTo(2500);
+    const std::vector<std::string> shown = scope.report();
+    const ui::PlotView left = scope.plot().view;
+    ASSERT_EQ(left.y.from, -123.456);
+
+    const std::string path = live.folder.path() + "/replay/scope.scenario";
+    std::filesystem::create_directory(live.folder.path() + "/replay");
+    ASSERT_EQ(live.recorder->write(path, "recorded"), "");
+    const std::string recorded = readAll(path);
+    const std::vector<std::string> lines = linesStarting(recorded, "");
+    for (const char* l : {"key basic F3", "choose scope 1420 1", "cursor scope 1401 1 800",
+                          "cursor scope 1401 2 1250.5", "click scope 1425"})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& x) { return x.rfind(l, 0) == 0; }), 1)
+            << l << " in\n" << recorded;
+    const auto views = linesStarting(recorded, "view scope 1401 ");
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0].rfind("view scope 1401 612.3751234567891 1433.2500000001 ", 0), 0u) << views[0];
+    EXPECT_EQ(views[0].substr(views[0].size() - 4), " fit");
+    EXPECT_NE(views[1].find(" -123.456 2345.675"), std::string::npos) << views[1];
+
+    const std::string transcript = tools::scenarioTranscript(
+        recorded + "print scope\n", tools::ScenarioOptions{.scenarioFolder = live.folder.path() + "/replay"});
+    std::string expected;
+    for (const std::string& l : shown) expected += l + '\n';
+    EXPECT_EQ(linesStarting(transcript, "scope"), linesStarting(expected, "scope")) << recorded;
+    EXPECT_FALSE(linesStarting(expected, "scope-cursor ").empty());
 }
 
 TEST(RecordReplay, HexDumpsPutBackTheSameBytes) {

@@ -116,6 +116,17 @@ TEST(Scenario, BadLinesStopTheRunNamingTheLine) {
         {"start\nstart\n", 2, "\"start\" must come before start"},
         {"folder /no/such/folder/anywhere\nstart\n", 2, "no folder"},
         {"start\nshot main x.png\n", 2, "screenshots need the desktop build"},
+        {"start\nkey main F3\nview scope TracePlot 10 5 0 1\n", 3, "a view goes from FROM to a greater TO"},
+        {"start\nkey main F3\nview scope TracePlot 0 10 1 1\n", 3, "from LOW to a greater HIGH"},
+        {"start\nkey main F3\nview scope TracePlot 0 1e400 0 1\n", 3, "\"1e400\" is not a number"},
+        {"start\nkey main F3\nview scope TracePlot 0 nan 0 1\n", 3, "\"nan\" is not a number"},
+        {"start\nkey main F3\nview scope TracePlot 0 1,5 0 1\n", 3, "\"1,5\" is not a number"},
+        {"start\nkey main F3\nview scope TracePlot 0 10 0 1 auto\n", 3, "\"auto\" is not fit"},
+        {"start\nkey main F3\nview scope TracePlot 0 10 0\n", 3, "malformed \"view\" line"},
+        {"start\nview main 1000 0 10 0 1\n", 2, "control 1000 is not a plot"},
+        {"start\nkey main F3\ncursor scope TracePlot 3 100\n", 3, "\"3\" is not a cursor (1 or 2)"},
+        {"start\nkey main F3\ncursor scope TracePlot 1 soon\n", 3, "\"soon\" is not a time"},
+        {"start\nprint captures now\n", 2, "malformed \"print\" line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);

@@ -25,6 +25,10 @@ td.moves { font-size: 8.5pt; width: 40%; }
 ol.calls { margin: 0; padding-left: 5mm; }
 figure { margin: 3mm 0; break-inside: avoid; page-break-inside: avoid; }
 figure img { max-width: 100%; border: 0.2mm solid #888; }
+figure svg { max-width: 100%; height: auto; display: block; }
+figure.capture { margin: 6mm 0 4mm 0; }
+figure.capture figcaption { font-weight: bold; margin-bottom: 1mm; }
+figcaption a { color: inherit; text-decoration: none; }
 )";
 
 std::string num(std::int64_t v) { return std::to_string(v); }
@@ -86,8 +90,9 @@ std::string movesSection(const RecordContent& c) {
          "<th>How it ended</th><th>Axis: LP, EP, error LP&#8722;EP</th></tr>\n";
     int n = 0;
     for (const app::MoveRecord& m : c.moves) {
-        h += "<tr><td class=\"number\">" + num(++n) + "</td><td class=\"number\">" + seconds(m.startedAt) + "</td><td>" +
-             htmlEscaped(m.kind) + "<br>(" + htmlEscaped(m.dialog) + ")</td><td>" + num(m.slot) + ": " +
+        ++n;
+        h += "<tr id=\"move-" + num(n) + "\"><td class=\"number\">" + num(n) + "</td><td class=\"number\">" +
+             seconds(m.startedAt) + "</td><td>" + htmlEscaped(m.kind) + "<br>(" + htmlEscaped(m.dialog) + ")</td><td>" + num(m.slot) + ": " +
              axesText(m.axisMask) + "</td><td class=\"moves\"><ol class=\"calls\">";
         for (const std::string& call : m.calls) h += "<li><code>" + htmlEscaped(call) + "</code></li>";
         h += "</ol></td><td>" + htmlEscaped(m.outcome());
@@ -104,8 +109,40 @@ std::string movesSection(const RecordContent& c) {
     return h + "</table>\n";
 }
 
+// What a capture's caption says of its run: its number in the moves, what it was, where, when
+// and how it ended.
+std::string captureTitle(const RecordContent& c, const instruments::ScopeCapture& k) {
+    std::string t = "Move " + num(static_cast<std::int64_t>(k.run) + 1) + ": " + k.kind + ", slot " + num(k.slot);
+    t += k.axes.size() == 1 ? ", axis " : ", axes ";
+    for (std::size_t i = 0; i < k.axes.size(); ++i) t += std::string(i ? ", " : "") + "XYZU"[k.axes[i] & 3];
+    t += ", from " + seconds(k.startedAt) + " s";
+    if (k.endedAt) t += " to " + seconds(*k.endedAt) + " s";
+    const std::string outcome = k.run < c.moves.size() ? c.moves[k.run].outcome() : std::string();
+    if (!outcome.empty()) t += ": " + outcome;
+    if (k.refused) t += " (the module refused the start)";
+    return t;
+}
+
+std::string capturesSection(const RecordContent& c) {
+    std::string h = "<h2>The Motion scope's captures</h2>\n";
+    if (!c.capturesTaken)
+        return h + "<p class=\"note\">The scope captures the runs of the simulated rack only.</p>\n";
+    if (c.captures.empty()) return h + "<p class=\"note\">No move ran: there is no capture.</p>\n";
+    h += "<p>Each run as the scope captured it, from its start call until its axes stood";
+    if (c.capturesMade > c.captures.size())
+        h += " (the last " + num(static_cast<std::int64_t>(c.captures.size())) + " of " +
+             num(static_cast<std::int64_t>(c.capturesMade)) + ")";
+    h += ". Planned and commanded curves are dashed.</p>\n";
+    for (const instruments::ScopeCapture& k : c.captures) {
+        const std::string title = captureTitle(c, k);
+        h += "<figure class=\"capture\"><figcaption><a href=\"#move-" + num(static_cast<std::int64_t>(k.run) + 1) +
+             "\">" + htmlEscaped(title) + "</a></figcaption>\n" + instruments::captureSvg(k, title) + "</figure>\n";
+    }
+    return h;
+}
+
 std::string picturesSection(const RecordContent& c) {
-    std::string h = "<h2>Motion scope</h2>\n";
+    std::string h = "<h2>The Motion scope's window</h2>\n";
     if (c.pictures.empty()) return h + "<p class=\"note\">" + htmlEscaped(c.noPictures) + "</p>\n";
     for (const RecordPicture& p : c.pictures)
         h += "<figure><img alt=\"" + htmlEscaped(p.caption) + "\" src=\"data:image/png;base64," + base64(p.png) +
@@ -147,6 +184,13 @@ RecordContent sessionContent(app::Session& session, const std::string& date) {
     if (app::Program* p = session.program()) c.moduleCodes = p->state().moduleCodes;
     c.programFolder = session.files().programFolder();
     c.moves = session.moveHistory().moves();
+    if (instruments::ScopeCaptures* captures = session.scopeCaptures()) {
+        const auto& kept = captures->captures();
+        c.captures.assign(kept.begin(), kept.end());
+        c.capturesMade = captures->made();
+    } else {
+        c.capturesTaken = false;
+    }
     return c;
 }
 
@@ -154,6 +198,7 @@ std::string commissioningRecordHtml(const RecordContent& c) {
     std::string body = rackSection(c);
     body += filesSection(c);
     body += movesSection(c);
+    body += capturesSection(c);
     body += picturesSection(c);
     return cfgtool::htmlPage("Tarvo commissioning record", c.date + " \u2014 Tarvo " + std::string(app::about::version()),
                              body, kRecordStyle);

@@ -25,8 +25,22 @@ constexpr std::int64_t kAutoHomeSliceMs = 20;  // the wait's step on a real cloc
 
 SimulatedModules::SimulatedModules(const SimulatedModules& o, ui::Clock& clock) : SimulatedModules(o) {
     clock_ = &clock;
-    observer_ = nullptr;
+    observers_ = {};
     changeHook_ = nullptr;
+}
+
+void SimulatedModules::addObserver(ChangeObserver* observer) {
+    if (!observer || std::find(observers_.begin(), observers_.end(), observer) != observers_.end()) return;
+    for (ChangeObserver*& o : observers_)
+        if (!o) {
+            o = observer;
+            return;
+        }
+}
+
+void SimulatedModules::removeObserver(ChangeObserver* observer) {
+    for (ChangeObserver*& o : observers_)
+        if (o == observer) o = nullptr;
 }
 
 const SimModule* SimulatedModules::module(int card) const {

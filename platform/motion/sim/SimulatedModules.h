@@ -97,8 +97,11 @@ public:
     // the whole path searched for stop signals). The same results; tests compare the two.
     void setReferencePaths(bool on) { referencePaths_ = on; }
 
-    // One observer at most; nullptr: none, and nothing is told.
-    void setObserver(ChangeObserver* observer) { observer_ = observer; }
+    // Observers told of every change (the scope's samples, its captures of runs): at most
+    // kMaxObservers; adding one already there, or removing one that is not, does nothing.
+    static constexpr std::size_t kMaxObservers = 2;
+    void addObserver(ChangeObserver* observer);
+    void removeObserver(ChangeObserver* observer);
 
 private:
     SimulatedModules(const SimulatedModules&) = default;
@@ -117,14 +120,18 @@ private:
     std::int32_t autoHome(SimModule& m, const CallArgs& a);
     std::int32_t startInterpolation(SimModule& m, Op op, const CallArgs& a);
     double now() const { return static_cast<double>(clock_->nowMs()); }
-    void beforeChange(int card) { if (observer_) observer_->beforeChange(card); }
+    void beforeChange(int card) {
+        for (ChangeObserver* o : observers_)
+            if (o) o->beforeChange(card);
+    }
     void afterChange(int card) {
-        if (observer_) observer_->afterChange(card);
+        for (ChangeObserver* o : observers_)
+            if (o) o->afterChange(card);
         if (changeHook_) changeHook_();
     }
 
     ui::Clock* clock_;
-    ChangeObserver* observer_ = nullptr;
+    std::array<ChangeObserver*, kMaxObservers> observers_{};
     std::array<SimModule, 8> modules_{};
     // What a card's path may pass without meeting a stop signal, while nothing that moves the
     // signals has changed: no call but a read, no forced input, no sensor change, the same plan.

@@ -9,7 +9,7 @@ SimulatedSampleSource::SimulatedSampleSource(SimulatedModules& modules, ui::Cloc
     : modules_(modules), clock_(clock), maxPending_(std::max<std::size_t>(1, maxPending)) {}
 
 SimulatedSampleSource::~SimulatedSampleSource() {
-    if (copy_) modules_.setObserver(nullptr);
+    if (copy_) modules_.removeObserver(this);
 }
 
 void SimulatedSampleSource::watch(const std::vector<AxisRef>& axes) {
@@ -19,18 +19,19 @@ void SimulatedSampleSource::watch(const std::vector<AxisRef>& axes) {
     if (axes_.empty()) {
         // Nothing watched: no copy, no observer, no cost to the calls.
         copy_.reset();
-        modules_.setObserver(nullptr);
+        modules_.removeObserver(this);
         return;
     }
     if (!copy_) {
         copyClock_.advanceTo(now);
         copy_ = std::make_unique<SimulatedModules>(modules_, copyClock_);
-        modules_.setObserver(this);
+        modules_.addObserver(this);
+        changing_ = 0;
         sampledTo_ = now - 1;  // the first sample is of now
         return;
     }
     // An axis watched from now on has its first sample of now too, as the others have had.
-    if (sampledTo_ != now) return;
+    if (sampledTo_ != now || changing_) return;
     for (const AxisRef& a : axes_) {
         if (std::find(before.begin(), before.end(), a) != before.end()) continue;
         if (const auto r = copy_->readout(a.card, a.axis))
@@ -46,13 +47,16 @@ void SimulatedSampleSource::take(std::vector<AxisSample>& out) {
 }
 
 void SimulatedSampleSource::beforeChange(int) {
-    // What the modules did up to now follows from the copy; after the change it no longer would.
+    // What the modules did up to now follows from the copy; from the change on it no longer does,
+    // also while a call that lets time pass runs (the desktop takes samples meanwhile).
     sampleTo(clock_.nowMs());
+    ++changing_;
 }
 
 void SimulatedSampleSource::afterChange(int) {
     // A call that lets time pass (AUTO_HOME) leaves no copy of the time it took: sampling goes on
     // from its end.
+    if (changing_ > 0) --changing_;
     const std::int64_t now = clock_.nowMs();
     sampledTo_ = std::max(sampledTo_, now - 1);
     copyClock_.advanceTo(now);
@@ -60,7 +64,7 @@ void SimulatedSampleSource::afterChange(int) {
 }
 
 void SimulatedSampleSource::sampleTo(std::int64_t upto) {
-    if (!copy_ || axes_.empty() || upto <= sampledTo_) return;
+    if (!copy_ || axes_.empty() || changing_ || upto <= sampledTo_) return;
     // Samples that would be dropped before the next take are not worked out at all.
     const auto keep = static_cast<std::int64_t>(maxPending_ / axes_.size() + 1);
     std::int64_t t = std::max(sampledTo_ + 1, upto - keep + 1);

@@ -40,6 +40,7 @@ private:
     std::unique_ptr<SimulatedModules> copy_;  // the modules after the last change; none when idle
     std::vector<AxisRef> axes_;
     std::int64_t sampledTo_ = 0;  // ms: the last millisecond sampled
+    int changing_ = 0;            // changes under way: the copy is not what the modules do
     std::deque<AxisSample> pending_;
 };
 
