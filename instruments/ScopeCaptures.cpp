@@ -80,15 +80,6 @@ std::string fixed3(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::string quotedName(const std::string& s) {
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') q += '\\';
-        q += c;
-    }
-    return q + '"';
-}
-
 std::string axesText(const std::vector<int>& axes) {
     std::string out;
     for (int a : axes) {

@@ -20,15 +20,6 @@ std::string num(double v) {
     return buf;
 }
 
-std::string quotedName(const std::string& s) {
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') q += '\\';
-        q += c;
-    }
-    return q + '"';
-}
-
 const char* modeName(ScopeDialog::Mode m) {
     switch (m) {
     case ScopeDialog::Mode::Rolling: return "rolling";

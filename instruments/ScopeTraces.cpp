@@ -4,6 +4,15 @@
 
 namespace tarvo::instruments {
 
+std::string quotedName(const std::string& s) {
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + '"';
+}
+
 TraceHistory::TraceHistory()
     : fine_(static_cast<std::size_t>(kFineMs)), tens_(10, 120'000 / 10), hundreds_(100, kLongestMs / 100) {}
 

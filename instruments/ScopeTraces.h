@@ -16,6 +16,8 @@ namespace tarvo::instruments {
 // What a trace shows of an axis.
 enum class Quantity { Logic, Encoder, Speed, Error };
 const char* quantityName(Quantity q);  // "logic", "encoder", "speed", "error"
+// A trace's name in a scope output line: in double quotes, a quote or a backslash escaped.
+std::string quotedName(const std::string& s);
 
 class TraceHistory final : public ui::PlotSeries {
 public:

@@ -2,6 +2,7 @@
 // over a simulated rack that the program sees only through its calls (opaque-sim). They say so,
 // follow a move through the library's read calls, which reach the backend but no command list and
 // no `print calls`, and on the simulator nothing of this shows.
+#include "tests/backends/Transcript.h"
 #include "tools/ScenarioDriver.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +17,11 @@
 
 namespace {
 
-using tarvo::tools::ScenarioError;
 using tarvo::tools::ScenarioOptions;
 using tarvo::tools::scenarioTranscript;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-std::string errorOf(const std::string& scenario, const ScenarioOptions& o) {
-    try {
-        scenarioTranscript(scenario, o);
-    } catch (const ScenarioError& e) {
-        return e.what();
-    }
-    return "(ran)";
-}
+using tarvo::tests::errorOf;
+using tarvo::tests::lines;
 
 // The lines of a transcript that start with `prefix`.
 std::vector<std::string> starting(const std::string& text, const std::string& prefix) {

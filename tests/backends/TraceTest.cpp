@@ -1,5 +1,6 @@
 // The program on a backend that is not the simulator, and the trace backend: its file holds the
 // calls that `print calls` shows, each with its time and result.
+#include "tests/backends/Transcript.h"
 #include "tools/ScenarioDriver.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,11 @@
 
 namespace {
 
-using tarvo::tools::ScenarioError;
 using tarvo::tools::ScenarioOptions;
 using tarvo::tools::scenarioTranscript;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-std::string errorOf(const std::string& scenario, const ScenarioOptions& o) {
-    try {
-        scenarioTranscript(scenario, o);
-    } catch (const ScenarioError& e) {
-        return e.what();
-    }
-    return "(ran)";
-}
+using tarvo::tests::errorOf;
+using tarvo::tests::lines;
 
 TEST(OtherBackend, TheProgramRunsOnItAndTheSimulatorsOwnCommandsSaySoWithoutIt) {
     ScenarioOptions o;
