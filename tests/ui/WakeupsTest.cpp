@@ -124,6 +124,33 @@ TEST(Wakeups, OnTimeTicksAreTheGridAndTicksDueTogetherAreOneWakeup) {
     EXPECT_EQ(f.host.emptyWakes, 0);
 }
 
+// The dialogs set their 50 ms timers one after another: when a millisecond passes in between,
+// their ticks still share one wake-up a period, each tick at most kSlackMs after its due time.
+TEST(Wakeups, TimersOfOnePeriodSetAMillisecondApartShareTheirWakeups) {
+    WakeFixture f;
+    f.dialog.setTimer(1, 50);
+    f.host.clock.now = 1;
+    for (auto [id, period] : {std::pair{2, 50}, {3, 49}, {4, 50}, {5, 999}}) f.dialog.setTimer(id, period);
+    f.host.runUntil(10'000 + Wakeups::kSlackMs);
+    std::vector<std::vector<std::int64_t>> ticks(6);
+    for (const auto& [at, id] : f.dialog.ticks) ticks[static_cast<std::size_t>(id)].push_back(at);
+    for (int id = 1; id <= 5; ++id) {
+        const int period = id == 3 ? 49 : id == 5 ? 999 : 50;
+        const std::int64_t set = id == 1 ? 0 : 1;
+        const auto& got = ticks[static_cast<std::size_t>(id)];
+        ASSERT_GE(got.size(), static_cast<std::size_t>((10'000 - set) / period)) << "timer " << id;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            const std::int64_t due = set + static_cast<std::int64_t>(k + 1) * period;
+            EXPECT_GE(got[k], due) << "timer " << id;
+            EXPECT_LE(got[k], due + Wakeups::kSlackMs) << "timer " << id;
+        }
+    }
+    // One wake-up per 50 ms period and per 49 ms tick at most, as when all are set together.
+    EXPECT_LE(f.host.wakes, 10'000 / 50 + 10'000 / 49 + 10'000 / 999 + 1);
+    EXPECT_EQ(f.host.emptyWakes, 0);
+    EXPECT_LE(f.host.wakeups.starts(), 20u);  // of some 400 wake-ups
+}
+
 TEST(Wakeups, TimersAtTheirPeriodsStartNoSystemTimerBetweenCoincidences) {
     WakeFixture f;
     f.setIdleTimers();
