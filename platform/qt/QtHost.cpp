@@ -198,12 +198,21 @@ bool QtHost::FirstPaint::eventFilter(QObject* watched, QEvent* event) {
 void QtHost::windowsShown() {
     shown_ = true;
     firstPaint_.reset();
+    // The windows these open come up beside the first one without taking its focus.
+    std::vector<QPointer<DialogWindow>> quiet;
+    for (auto& [dialog, w] : windows_)
+        if (w && !w->isVisible() && !w->testAttribute(Qt::WA_ShowWithoutActivating)) {
+            w->setAttribute(Qt::WA_ShowWithoutActivating);
+            quiet.push_back(w);
+        }
     // Each may show a window or end a dialog: taken out before it runs.
     while (!afterShown_.empty()) {
         std::function<void()> then = std::move(afterShown_.front().second);
         afterShown_.erase(afterShown_.begin());
         then();
     }
+    for (auto& w : quiet)
+        if (w) w->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 ui::ScreenSize QtHost::screenSize() const {

@@ -153,7 +153,8 @@ TEST(QtHostWindows, WindowsGoWithTheirDialogsInAnyOrder) {
 }
 
 // A window opened at start after the first: it waits until the first window has painted (the
-// desktop shows that one first); one whose dialog goes before is never run; later ones run at once.
+// desktop shows that one first) and leaves it the focus; one whose dialog goes before is never
+// run; later ones run at once.
 TEST(QtHostWindows, WhatWaitsForTheWindowsRunsAfterTheFirstPaint) {
     QtFixture fx;
     ProbeDialog first(fx.loop, smallTemplate());
@@ -162,7 +163,7 @@ TEST(QtHostWindows, WhatWaitsForTheWindowsRunsAfterTheFirstPaint) {
     first.create(nullptr);
     next.create(nullptr);
     gone->create(nullptr);
-    bool painted = false, ranAfterPaint = false, goneRan = false;
+    bool painted = false, ranAfterPaint = false, goneRan = false, quiet = false;
     struct PaintSeen final : QObject {
         bool& painted;
         explicit PaintSeen(bool& p) : painted(p) {}
@@ -175,6 +176,7 @@ TEST(QtHostWindows, WhatWaitsForTheWindowsRunsAfterTheFirstPaint) {
     fx.host.afterWindowsShown(next, [&] {
         ranAfterPaint = painted;
         next.show();
+        quiet = fx.host.window(next)->testAttribute(Qt::WA_ShowWithoutActivating);
     });
     fx.host.afterWindowsShown(*gone, [&] { goneRan = true; });
     gone.reset();
@@ -183,6 +185,8 @@ TEST(QtHostWindows, WhatWaitsForTheWindowsRunsAfterTheFirstPaint) {
     runReadyEvents([&] { return next.visible(); });
     EXPECT_TRUE(next.visible());
     EXPECT_TRUE(ranAfterPaint);
+    EXPECT_TRUE(quiet) << "it leaves the focus with the first window";
+    EXPECT_FALSE(fx.host.window(next)->testAttribute(Qt::WA_ShowWithoutActivating)) << "later shows take it";
     EXPECT_FALSE(goneRan);
     bool atOnce = false;
     fx.host.afterWindowsShown(first, [&] { atOnce = true; });
