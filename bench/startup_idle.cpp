@@ -1,7 +1,7 @@
 // Whole-process benchmark: start-up time until the first window has painted, and CPU used while
 // idle, of tarvo (its Rack window closed, and open on a rack at rest) against a bare Qt program
 // (bare_qt). Both programs print the marker lines of platform/qt/BenchHooks.h.
-//   startup_idle TARVO BARE_QT [ROUNDS=7] [QUIT_MS=4000]
+//   startup_idle TARVO BARE_QT [ROUNDS=9] [QUIT_MS=5000]
 // Each round starts the three one after another, each once the one before has painted, so that
 // they idle side by side over the same seconds and a shared machine's load falls on all of them
 // alike; the order turns from round to round. Every run has a configuration folder of its own
@@ -194,11 +194,11 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s TARVO BARE_QT [ROUNDS=7] [QUIT_MS=4000]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TARVO BARE_QT [ROUNDS=9] [QUIT_MS=5000]\n", argv[0]);
         return 2;
     }
-    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
-    const int quitMs = argc > 4 ? std::max(1500, std::atoi(argv[4])) : 4000;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
+    const int quitMs = argc > 4 ? std::max(1500, std::atoi(argv[4])) : 5000;
     // The Rack window kept closed, and kept open at the place it takes beside the main window.
     const std::string closed = "# Tarvo's windows\n" + std::to_string(kRackLayout) + " 0 0 800 600 closed\n";
     const std::vector<Variant> variants = {
