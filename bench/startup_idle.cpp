@@ -274,17 +274,27 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < n; ++i)
         std::printf("%-12s %12.1f %12.3f    (%6.3f..%6.3f) %12.1f\n", variants[i].name, startup[i], idle[i],
                     spreadLo[i], spreadHi[i], wakes[i]);
+    // Judged by the median of the rounds' ratios: each round's programs ran over the same
+    // seconds, so a round's ratio leaves out most of what the machine's load did to it.
     const std::size_t bare = n - 1;
     bool ok = true;
-    std::printf("\nagainst bare_qt       start-up (target %.1f)   idle CPU (target %.1f)\n", kStartupTarget,
-                kIdleTarget);
+    std::printf("\nagainst bare_qt, median of the rounds' ratios (least..most)\n");
+    std::printf("%-12s %26s %28s\n", "", "start-up (target 1.1)", "idle CPU (target 1.0)");
     for (std::size_t i = 0; i < bare; ++i) {
-        const double sr = startup[i] / startup[bare];
-        const double ir = idle[bare] > 0 ? idle[i] / idle[bare] : (idle[i] > 0 ? 1e9 : 1.0);
-        const bool sOk = sr <= kStartupTarget, iOk = ir <= kIdleTarget;
+        std::vector<double> sr, ir;
+        for (std::size_t r = 0; r < runs[i].size(); ++r) {
+            const Run& a = runs[i][r];
+            const Run& b = runs[bare][r];
+            sr.push_back(a.startupMs / b.startupMs);
+            ir.push_back(b.idleCpuPercent > 0 ? a.idleCpuPercent / b.idleCpuPercent : 1e9);
+        }
+        const double s = median(sr), c = median(ir);
+        const bool sOk = s <= kStartupTarget, iOk = c <= kIdleTarget;
         ok = ok && sOk && iOk;
-        std::printf("%-12s %14.2f %-4s %19.2f %-4s\n", variants[i].name, sr, sOk ? "PASS" : "FAIL", ir,
-                    iOk ? "PASS" : "FAIL");
+        std::printf("%-12s %6.2f (%4.2f..%4.2f) %-4s %12.2f (%4.2f..%4.2f) %-4s\n", variants[i].name, s,
+                    *std::min_element(sr.begin(), sr.end()), *std::max_element(sr.begin(), sr.end()),
+                    sOk ? "PASS" : "FAIL", c, *std::min_element(ir.begin(), ir.end()),
+                    *std::max_element(ir.begin(), ir.end()), iOk ? "PASS" : "FAIL");
     }
     std::printf("%s\n", ok ? "every target met" : "a target is not met");
     return ok ? 0 : 1;
