@@ -29,6 +29,7 @@ namespace {
 constexpr double kStartupTarget = 1.1;
 constexpr double kIdleTarget = 1.0;
 constexpr int kRackLayout = 400;  // the Rack window's layout (instruments/RackLayout.h)
+constexpr int kStartupsARound = 4;  // start-ups alone of each program a round, besides the idle run's
 
 long long monotonicUs() {
     timespec t{};
@@ -217,6 +218,30 @@ int main(int argc, char** argv) {
     std::vector<std::vector<Run>> runs(n);
     bool failed = false;
     for (int round = 0; round < rounds && !failed; ++round) {
+        // Start-ups alone, a few of each, in turns: a start-up varies far more from run to run
+        // than an idle second does. Each program ends a moment after it has painted.
+        std::vector<std::vector<double>> startups(n);
+        for (int e = 0; e < kStartupsARound && !failed; ++e)
+            for (std::size_t k = 0; k < n && !failed; ++k) {
+                const std::size_t i = (k + static_cast<std::size_t>(round + e)) % n;
+                const std::string home = std::string(temp) + "/s" + std::to_string(round) + "-" +
+                                         std::to_string(e) + "-" + std::to_string(i);
+                Process p;
+                if (!p.start(variants[i], 1, home)) {
+                    std::perror("fork");
+                    failed = true;
+                    break;
+                }
+                if (!pump({&p}, nullptr, monotonicUs() + 30'000'000LL)) {
+                    std::fprintf(stderr, "%s: did not end in time\n", variants[i].name);
+                    p.kill();
+                    failed = true;
+                }
+                p.wait();
+                const auto r = failed ? std::nullopt : p.result();
+                if (!r) failed = true;
+                else startups[i].push_back(r->startupMs);
+            }
         std::vector<Process> procs(n);
         std::vector<Process*> started;
         const long long deadline = monotonicUs() + (quitMs + 30000) * 1000LL;
@@ -244,9 +269,13 @@ int main(int argc, char** argv) {
                 failed = true;
                 break;
             }
-            runs[i].push_back(*r);
-            std::printf("round %d %-11s start-up %7.1f ms  idle CPU %6.3f %%  wake-ups %5.1f/s\n", round + 1,
-                        variants[i].name, r->startupMs, r->idleCpuPercent, r->wakeupsPerS);
+            Run run = *r;
+            startups[i].push_back(run.startupMs);
+            run.startupMs = median(startups[i]);  // the round's start-up: the median of its start-ups
+            runs[i].push_back(run);
+            std::printf("round %d %-11s start-up %7.1f ms (median of %zu)  idle CPU %6.3f %%  wake-ups %5.1f/s\n",
+                        round + 1, variants[i].name, run.startupMs, startups[i].size(), run.idleCpuPercent,
+                        run.wakeupsPerS);
         }
     }
     std::filesystem::remove_all(temp);
