@@ -54,14 +54,17 @@ const Wakeups::Plan& Wakeups::plan(const EventLoop& loop) {
         // A wake-up of that period set a little before it comes at `last` instead, when every
         // tick it serves may wait so long: one wake-up rather than two a millisecond apart.
         std::size_t k = slots_.size();
+        std::int64_t earliest = first.at;  // of the ticks the wake-up serves
         if (first.at >= now)
             for (std::size_t m = 0; m < slots_.size() && k == slots_.size(); ++m) {
                 const Slot& s = slots_[m];
                 if (!s.active || s.interval != first.period || s.due >= first.at || s.due + kSlackMs < last) continue;
-                bool mayWait = true;
+                std::int64_t served = first.at;
                 for (std::size_t j = 0; j < dues_.size(); ++j)
-                    if (by_[j] == m && dues_[j].at + kSlackMs < last) mayWait = false;
-                if (mayWait) k = m;
+                    if (by_[j] == m) served = std::min(served, dues_[j].at);
+                if (served + kSlackMs < last) continue;
+                k = m;
+                earliest = served;
             }
         if (k == slots_.size()) {
             k = 0;
@@ -72,7 +75,7 @@ const Wakeups::Plan& Wakeups::plan(const EventLoop& loop) {
         std::int64_t delay = std::clamp<std::int64_t>(last - now, 0, std::numeric_limits<int>::max());
         // Started a little late for its tick (the wake-up that asked came late): at the period,
         // so that it repeats in step with the timer from now on, at most kSlackMs behind.
-        const bool atPeriod = last < now + first.period && now + first.period <= first.at + kSlackMs;
+        const bool atPeriod = last < now + first.period && now + first.period <= earliest + kSlackMs;
         if (atPeriod) delay = first.period;
         s = {true, atPeriod ? now + delay : last, static_cast<int>(delay), true};
         plan_.starts.push_back({k, s.interval});
@@ -80,6 +83,7 @@ const Wakeups::Plan& Wakeups::plan(const EventLoop& loop) {
         // It serves the ticks it gathered, and those of other timers due at the same time.
         for (std::size_t j = 0; j < dues_.size(); ++j) {
             const EventLoop::TimerDue& d = dues_[j];
+            if (served_[j]) continue;
             if (d.at == first.at || d.at == last || (d.period == first.period && d.at >= first.at && d.at <= last)) {
                 served_[j] = 1;
                 by_[j] = k;
