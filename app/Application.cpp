@@ -36,7 +36,8 @@ void Program::createRackDialog(ui::Dialog& main) {
     rack_->create(&main);
     rack_->hide();
     rack_->placeBeside(main, rackWindowAtStart_);
-    if (rackWindowAtStart_) rack_->open();
+    // Opened once the main window is on the screen: that one comes first, this one right after.
+    if (rackWindowAtStart_) loop_.host().afterWindowsShown(*rack_, [this] { rack_->open(); });
 }
 
 } // namespace tarvo::app

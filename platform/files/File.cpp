@@ -1,5 +1,6 @@
 #include "platform/files/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -192,8 +193,20 @@ ReadResult readFile(const std::string& path, std::size_t limit, const Faults& fa
         return result;
     }
     file.injectFaults(faults);
-    result.bytes.resize(limit);
-    result.bytes.resize(file.read(result.bytes.data(), limit));
+    // In growing pieces, not all of `limit` at once: a small file read with a large limit takes
+    // about its own size, and the limit is never filled with zeros first.
+    constexpr std::size_t kFirstPiece = 64 * 1024;
+    std::size_t have = 0;
+    while (have < limit) {
+        const std::size_t want = std::min(std::max(have, kFirstPiece), limit - have);
+        result.bytes.resize(have + want);
+        const std::size_t got = file.read(result.bytes.data() + have, want);
+        have += got;
+        if (got < want)
+            break;  // the end of the file, or an error
+    }
+    result.bytes.resize(have);
+    result.bytes.shrink_to_fit();
     if (file.failed()) {
         result.status = ReadStatus::ReadFailed;
         result.error = file.error();

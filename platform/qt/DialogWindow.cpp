@@ -528,7 +528,7 @@ void DialogWindow::dialogChanged(ui::DialogChange what) {
             revealOnOpen_ = true;
             show();
             shownOnce_ = true;
-            bringForward();
+            if (!testAttribute(Qt::WA_ShowWithoutActivating)) bringForward();
         } else {
             hide();
         }

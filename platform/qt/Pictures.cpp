@@ -216,9 +216,10 @@ public:
         return pix;
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-        // What a window manager is given for a window icon (it scales them); views ask for
-        // their own size, which is drawn as well.
-        return {{16, 16}, {32, 32}, {64, 64}};
+        // What a window manager is given for a window icon (it scales it): the picture's own
+        // size, which is baked, so that showing a window draws no SVG (other sizes would parse
+        // and rasterise it, and start Qt's painting threads). Views ask for their own size.
+        return {naturalSize(number_, PictureKind::Icon)};
     }
     QIconEngine* clone() const override { return new PictureIconEngine(number_, selected_); }
     QString key() const override { return QStringLiteral("tarvo-picture"); }

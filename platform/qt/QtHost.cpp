@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -66,6 +67,7 @@ void QtHost::dialogCreated(ui::Dialog& dialog) {
 }
 
 void QtHost::dialogDestroyed(ui::Dialog& dialog) {
+    std::erase_if(afterShown_, [&](const auto& e) { return e.first == &dialog; });
     auto it = windows_.find(&dialog);
     if (it == windows_.end()) return;
     delete it->second.data();  // null when it went with its owner's window
@@ -168,6 +170,49 @@ void QtHost::runBlocking(const ui::BlockingCall& note, const std::function<void(
     box.show();
     call();
     box.hide();
+}
+
+void QtHost::afterWindowsShown(ui::Dialog& dialog, std::function<void()> then) {
+    if (shown_) {
+        then();
+        return;
+    }
+    afterShown_.emplace_back(&dialog, std::move(then));
+    if (firstPaint_) return;
+    firstPaint_ = std::make_unique<FirstPaint>(*this);
+    QCoreApplication::instance()->installEventFilter(firstPaint_.get());
+}
+
+bool QtHost::FirstPaint::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = event->type() == QEvent::Paint ? qobject_cast<QWidget*>(watched) : nullptr;
+    if (!w || !w->window()->isVisible()) return false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    // The rest of the window paints and is flushed in this pass; then what it queued runs.
+    QtHost& host = host_;
+    QTimer::singleShot(0, &host.target_, [&host] {
+        QTimer::singleShot(0, &host.target_, [&host] { host.windowsShown(); });
+    });
+    return false;
+}
+
+void QtHost::windowsShown() {
+    shown_ = true;
+    firstPaint_.reset();
+    // The windows these open come up beside the first one without taking its focus.
+    std::vector<QPointer<DialogWindow>> quiet;
+    for (auto& [dialog, w] : windows_)
+        if (w && !w->isVisible() && !w->testAttribute(Qt::WA_ShowWithoutActivating)) {
+            w->setAttribute(Qt::WA_ShowWithoutActivating);
+            quiet.push_back(w);
+        }
+    // Each may show a window or end a dialog: taken out before it runs.
+    while (!afterShown_.empty()) {
+        std::function<void()> then = std::move(afterShown_.front().second);
+        afterShown_.erase(afterShown_.begin());
+        then();
+    }
+    for (auto& w : quiet)
+        if (w) w->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 ui::ScreenSize QtHost::screenSize() const {

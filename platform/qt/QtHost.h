@@ -61,6 +61,8 @@ public:
     ui::ScreenSize screenSize() const override;
     std::optional<ui::PixelRect> keptPlace(int layout) const override;
     void runBlocking(const ui::BlockingCall& note, const std::function<void()>& call) override;
+    // After the first window has painted and what that paint left queued has run (at once after that).
+    void afterWindowsShown(ui::Dialog& dialog, std::function<void()> then) override;
 
     // The note of the blocking call that runs now, or null.
     HomeWaitNote* blockingNote() const { return note_; }
@@ -78,6 +80,19 @@ private:
         QtHost& host_;
     };
 
+    // Waits for the first paint of a shown window.
+    class FirstPaint final : public QObject {
+    public:
+        explicit FirstPaint(QtHost& host) : host_(host) {}
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+
+    private:
+        QtHost& host_;
+    };
+    void windowsShown();
+
     void reschedule();
     void apply(const ui::Wakeups::Plan& plan);
     void timerFired(int timerId);
@@ -94,6 +109,10 @@ private:
     bool holding_ = false;
     HomeWaitNote* note_ = nullptr;
     std::unique_ptr<WindowPlaces> places_;
+    // What waits for the windows shown so far to be on the screen, by dialog.
+    std::vector<std::pair<const ui::Dialog*, std::function<void()>>> afterShown_;
+    std::unique_ptr<FirstPaint> firstPaint_;
+    bool shown_ = false;
 };
 
 } // namespace tarvo::qt

@@ -64,6 +64,10 @@ public:
     // meanwhile, delivers no program input and no timer tick, and shows the note, whose Stop runs
     // `note.stop`; a headless host just runs the call.
     virtual void runBlocking(const BlockingCall& /*note*/, const std::function<void()>& call) { call(); }
+    // Runs `then` once the windows shown so far are on the screen, and not at all if `dialog`
+    // goes first: the desktop shows the first window before it builds the next one. A headless
+    // host runs it at once.
+    virtual void afterWindowsShown(Dialog& /*dialog*/, std::function<void()> then) { then(); }
 };
 
 } // namespace tarvo::ui

@@ -10,7 +10,8 @@ const Wakeups::Plan& Wakeups::plan(const EventLoop& loop) {
     plan_.starts.clear();
     dues_.clear();
     loop.forEachTimer([this](const EventLoop::TimerDue& d) { dues_.push_back(d); });
-    served_.assign(dues_.size(), false);
+    served_.assign(dues_.size(), 0);
+    by_.assign(dues_.size(), kNone);
     for (Slot& s : slots_) s.used = false;
     // A wake-up serves a timer's next tick when it repeats at the timer's period and comes at the
     // tick or at most kSlackMs after it; else one due exactly at the tick serves it this once (and
@@ -26,7 +27,8 @@ const Wakeups::Plan& Wakeups::plan(const EventLoop& loop) {
                 if (pass == 0 && (s.interval != d.period || s.due < d.at || s.due > d.at + kSlackMs)) continue;
                 if (pass == 1 && s.due != d.at) continue;
                 s.used = true;
-                served_[i] = true;
+                served_[i] = 1;
+                by_[i] = static_cast<std::size_t>(&s - slots_.data());
                 break;
             }
         }
@@ -35,22 +37,58 @@ const Wakeups::Plan& Wakeups::plan(const EventLoop& loop) {
             slots_[k].active = false;
             plan_.stops.push_back(k);
         }
-    for (std::size_t i = 0; i < dues_.size(); ++i) {
-        if (served_[i]) continue;
-        std::size_t k = 0;
-        while (k < slots_.size() && slots_[k].active) ++k;
-        if (k == slots_.size()) slots_.emplace_back();
+    for (;;) {
+        // The earliest tick that no wake-up serves yet.
+        std::size_t i = dues_.size();
+        for (std::size_t j = 0; j < dues_.size(); ++j)
+            if (!served_[j] && (i == dues_.size() || dues_[j].at < dues_[i].at)) i = j;
+        if (i == dues_.size()) break;
+        const EventLoop::TimerDue& first = dues_[i];
+        // Ticks of its period due up to kSlackMs after it share its wake-up, which comes at the
+        // latest of them: timers set a moment apart, across a millisecond, stay one wake-up a
+        // period (a tick whose time has passed waits for none).
+        std::int64_t last = first.at;
+        if (first.at >= now)
+            for (const EventLoop::TimerDue& d : dues_)
+                if (d.period == first.period && d.at >= first.at && d.at <= first.at + kSlackMs) last = std::max(last, d.at);
+        // A wake-up of that period set a little before it comes at `last` instead, when every
+        // tick it serves may wait so long: one wake-up rather than two a millisecond apart.
+        std::size_t k = slots_.size();
+        std::int64_t earliest = first.at;  // of the ticks the wake-up serves
+        if (first.at >= now)
+            for (std::size_t m = 0; m < slots_.size() && k == slots_.size(); ++m) {
+                const Slot& s = slots_[m];
+                if (!s.active || s.interval != first.period || s.due >= first.at || s.due + kSlackMs < last) continue;
+                std::int64_t served = first.at;
+                for (std::size_t j = 0; j < dues_.size(); ++j)
+                    if (by_[j] == m) served = std::min(served, dues_[j].at);
+                if (served + kSlackMs < last) continue;
+                k = m;
+                earliest = served;
+            }
+        if (k == slots_.size()) {
+            k = 0;
+            while (k < slots_.size() && slots_[k].active) ++k;
+            if (k == slots_.size()) slots_.emplace_back();
+        }
         Slot& s = slots_[k];
-        std::int64_t delay = std::clamp<std::int64_t>(dues_[i].at - now, 0, std::numeric_limits<int>::max());
+        std::int64_t delay = std::clamp<std::int64_t>(last - now, 0, std::numeric_limits<int>::max());
         // Started a little late for its tick (the wake-up that asked came late): at the period,
         // so that it repeats in step with the timer from now on, at most kSlackMs behind.
-        if (delay < dues_[i].period && delay >= dues_[i].period - kSlackMs) delay = dues_[i].period;
-        s = {true, delay == dues_[i].period ? now + delay : dues_[i].at, static_cast<int>(delay), true};
+        const bool atPeriod = last < now + first.period && now + first.period <= earliest + kSlackMs;
+        if (atPeriod) delay = first.period;
+        s = {true, atPeriod ? now + delay : last, static_cast<int>(delay), true};
         plan_.starts.push_back({k, s.interval});
         ++starts_;
-        // Other timers due at the same time share it.
-        for (std::size_t j = i + 1; j < dues_.size(); ++j)
-            if (dues_[j].at == dues_[i].at) served_[j] = true;
+        // It serves the ticks it gathered, and those of other timers due at the same time.
+        for (std::size_t j = 0; j < dues_.size(); ++j) {
+            const EventLoop::TimerDue& d = dues_[j];
+            if (served_[j]) continue;
+            if (d.at == first.at || d.at == last || (d.period == first.period && d.at >= first.at && d.at <= last)) {
+                served_[j] = 1;
+                by_[j] = k;
+            }
+        }
     }
     return plan_;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The wake-ups of a host that runs the window timers on a real clock: one repeating system timer
-// for each time at which a tick is next due. Timers due together share one; a timer whose period
-// its wake-up repeats at costs no new start tick after tick (starting a system timer is most of
-// what an idle tick costs). It holds no system timer itself: it says which to stop and which to
+// for each time at which a tick is next due. Timers due together share one, and so do timers of
+// one period whose ticks fall due within kSlackMs of each other (set a moment apart); a timer
+// whose period its wake-up repeats at costs no new start tick after tick (starting a system timer
+// is most of what an idle tick costs). It holds no system timer itself: it says which to stop and which to
 // start, and the host does so.
 #include "platform/ui/EventLoop.h"
 
@@ -52,7 +53,9 @@ private:
     };
     std::vector<Slot> slots_;
     std::vector<EventLoop::TimerDue> dues_;
-    std::vector<bool> served_;
+    std::vector<unsigned char> served_;  // scratch of plan(): bytes, not bits (a bit vector costs more here)
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> by_;  // scratch of plan(): the slot that serves each due tick
     Plan plan_;
     std::uint64_t starts_ = 0;
 };

@@ -120,6 +120,25 @@ TEST(FileSafety, ReadGivesAtMostTheLimit)
     EXPECT_EQ(readFile(dir.file("missing"), 4).status, ReadStatus::CannotOpen);
 }
 
+// A generous limit costs nothing: the bytes take about the file's size (a configuration file
+// read with a limit of 16 MB held 16 MB), whole files of any length, in pieces or not.
+TEST(FileSafety, ReadTakesTheFilesSizeNotTheLimit)
+{
+    TempFolder dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{7488}, std::size_t{64 * 1024}, std::size_t{200'000}}) {
+        std::string text(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            text[i] = static_cast<char>('a' + i % 26);
+        dir.write("data", text);
+        const ReadResult r = readFile(dir.file("data"), 16u << 20);
+        EXPECT_EQ(r.status, ReadStatus::Read) << size;
+        EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), text) << size;
+        EXPECT_LE(r.bytes.capacity(), size + 4096) << size;
+        const ReadResult cut = readFile(dir.file("data"), size / 2);
+        EXPECT_EQ(std::string(cut.bytes.begin(), cut.bytes.end()), text.substr(0, size / 2)) << size;
+    }
+}
+
 // Everything in the folder but the named file.
 std::vector<std::string> othersIn(const TempFolder& dir, const std::string& name)
 {

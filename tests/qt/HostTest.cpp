@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace tarvo::qt::test {
 namespace {
@@ -149,6 +150,47 @@ TEST(QtHostWindows, WindowsGoWithTheirDialogsInAnyOrder) {
     EXPECT_EQ(working->view(), nullptr);
     working->control(1).setText("still fine");  // no view left to tell
     working.reset();
+}
+
+// A window opened at start after the first: it waits until the first window has painted (the
+// desktop shows that one first) and leaves it the focus; one whose dialog goes before is never
+// run; later ones run at once.
+TEST(QtHostWindows, WhatWaitsForTheWindowsRunsAfterTheFirstPaint) {
+    QtFixture fx;
+    ProbeDialog first(fx.loop, smallTemplate());
+    ProbeDialog next(fx.loop, smallTemplate());
+    auto gone = std::make_unique<ProbeDialog>(fx.loop, smallTemplate());
+    first.create(nullptr);
+    next.create(nullptr);
+    gone->create(nullptr);
+    bool painted = false, ranAfterPaint = false, goneRan = false, quiet = false;
+    struct PaintSeen final : QObject {
+        bool& painted;
+        explicit PaintSeen(bool& p) : painted(p) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted = true;
+            return false;
+        }
+    } seen(painted);
+    QCoreApplication::instance()->installEventFilter(&seen);  // a window covered by its children gets no paint itself
+    fx.host.afterWindowsShown(next, [&] {
+        ranAfterPaint = painted;
+        next.show();
+        quiet = fx.host.window(next)->testAttribute(Qt::WA_ShowWithoutActivating);
+    });
+    fx.host.afterWindowsShown(*gone, [&] { goneRan = true; });
+    gone.reset();
+    first.show();
+    EXPECT_FALSE(next.visible()) << "not before the loop has run";
+    runReadyEvents([&] { return next.visible(); });
+    EXPECT_TRUE(next.visible());
+    EXPECT_TRUE(ranAfterPaint);
+    EXPECT_TRUE(quiet) << "it leaves the focus with the first window";
+    EXPECT_FALSE(fx.host.window(next)->testAttribute(Qt::WA_ShowWithoutActivating)) << "later shows take it";
+    EXPECT_FALSE(goneRan);
+    bool atOnce = false;
+    fx.host.afterWindowsShown(first, [&] { atOnce = true; });
+    EXPECT_TRUE(atOnce);
 }
 
 TEST(QtHostWindows, ScreenSizeIsThePrimaryScreensAvailableArea) {

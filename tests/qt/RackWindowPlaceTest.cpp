@@ -41,16 +41,24 @@ ProgramRun runProgram(const QString& folder, const std::function<void(app::Progr
     app::Session session(clock, host, options);
     host.attach(session.loop());
     ProgramRun run;
-    QTimer::singleShot(0, [&] {
+    // Looked at once the windows are up: a Rack window open at start follows the main window's
+    // first paint.
+    int looks = 0;
+    std::function<void()> look = [&] {
         app::Program& program = *session.program();
         DialogWindow* main = host.window(*program.application().mainDialog());
         DialogWindow* rack = host.window(*program.rackDialog());
+        if (options.rackWindowAtStart && !rack->isVisible() && ++looks < 10'000) {
+            QTimer::singleShot(0, look);
+            return;
+        }
         run.rackShown = rack->isVisible();
         run.rack = rack->frameGeometry();
         run.main = main->frameGeometry();
         if (act) act(program, host);
         main->close();
-    });
+    };
+    QTimer::singleShot(0, look);
     session.start();
     keepRackWindow(*host.places(), kRack, session.program()->rackDialog()->leftOpen());
     return run;

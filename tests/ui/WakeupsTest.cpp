@@ -124,6 +124,72 @@ TEST(Wakeups, OnTimeTicksAreTheGridAndTicksDueTogetherAreOneWakeup) {
     EXPECT_EQ(f.host.emptyWakes, 0);
 }
 
+// The dialogs set their 50 ms timers one after another: when a millisecond passes in between,
+// their ticks still share one wake-up a period, each tick at most kSlackMs after its due time.
+TEST(Wakeups, TimersOfOnePeriodSetAMillisecondApartShareTheirWakeups) {
+    WakeFixture f;
+    f.dialog.setTimer(1, 50);
+    f.host.clock.now = 1;
+    for (auto [id, period] : {std::pair{2, 50}, {3, 49}, {4, 50}, {5, 999}}) f.dialog.setTimer(id, period);
+    f.host.runUntil(10'000 + Wakeups::kSlackMs);
+    std::vector<std::vector<std::int64_t>> ticks(6);
+    for (const auto& [at, id] : f.dialog.ticks) ticks[static_cast<std::size_t>(id)].push_back(at);
+    for (int id = 1; id <= 5; ++id) {
+        const int period = id == 3 ? 49 : id == 5 ? 999 : 50;
+        const std::int64_t set = id == 1 ? 0 : 1;
+        const auto& got = ticks[static_cast<std::size_t>(id)];
+        ASSERT_GE(got.size(), static_cast<std::size_t>((10'000 - set) / period)) << "timer " << id;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            const std::int64_t due = set + static_cast<std::int64_t>(k + 1) * period;
+            EXPECT_GE(got[k], due) << "timer " << id;
+            EXPECT_LE(got[k], due + Wakeups::kSlackMs) << "timer " << id;
+        }
+    }
+    // One wake-up per 50 ms period and per 49 ms tick at most, as when all are set together.
+    EXPECT_LE(f.host.wakes, 10'000 / 50 + 10'000 / 49 + 10'000 / 999 + 1);
+    EXPECT_EQ(f.host.emptyWakes, 0);
+    EXPECT_LE(f.host.wakeups.starts(), 20u);  // of some 400 wake-ups
+}
+
+// Timers of a few periods set at scattered moments, the system waking the host late at random:
+// each timer's ticks come one per expiry, none before its due time, none later than the wake-up's
+// lateness and the slack after it, whatever wake-ups the timers share.
+TEST(Wakeups, ScatteredTimersAndLateWakeupsKeepEveryTickInItsWindow) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        WakeFixture f;
+        std::uint64_t state = seed * 0x9E3779B97F4A7C15ull;
+        auto next = [&state](int n) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+        };
+        constexpr int kPeriods[] = {49, 50, 50, 50, 999, 20, 33};
+        std::vector<std::pair<int, std::int64_t>> set;  // period, set at
+        for (int id = 1; id <= 7; ++id) {
+            f.host.clock.now += next(3);  // 0 to 2 ms between two settings
+            f.dialog.setTimer(id, kPeriods[id - 1]);
+            set.emplace_back(kPeriods[id - 1], f.host.clock.now);
+        }
+        constexpr int kMaxLate = 2;
+        f.host.runUntil(5'000, [&](std::int64_t) -> std::int64_t { return next(kMaxLate + 1); });
+        std::vector<std::vector<std::int64_t>> ticks(8);
+        for (const auto& [at, id] : f.dialog.ticks) ticks[static_cast<std::size_t>(id)].push_back(at);
+        for (int id = 1; id <= 7; ++id) {
+            const auto [period, from] = set[static_cast<std::size_t>(id - 1)];
+            std::int64_t due = from + period;
+            for (std::int64_t at : ticks[static_cast<std::size_t>(id)]) {
+                // A tick that waited past later expiries stands for the latest of them.
+                while (due + period <= at) due += period;
+                EXPECT_GE(at, due) << "timer " << id;
+                EXPECT_LE(at, due + kMaxLate + Wakeups::kSlackMs) << "timer " << id;
+                due += period;
+            }
+            EXPECT_GE(due, 5'000 - period - kMaxLate - Wakeups::kSlackMs) << "timer " << id << ": ticks left behind";
+        }
+        EXPECT_EQ(f.host.emptyWakes, 0);
+    }
+}
+
 TEST(Wakeups, TimersAtTheirPeriodsStartNoSystemTimerBetweenCoincidences) {
     WakeFixture f;
     f.setIdleTimers();
