@@ -182,6 +182,7 @@ void RackDialog::onTimer(int timerId) {
 }
 
 void RackDialog::refresh() {
+    const ChangeBatch batch(*this);  // the view shows the whole frame at once
     moving_ = false;
     inputsChangeAt_ = motion::sim::kForever;
     for (int slot = 1; slot <= 7; ++slot) {
