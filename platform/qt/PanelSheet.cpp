@@ -229,7 +229,8 @@ PanelSheet::TravelKey PanelSheet::travelKey(const Member& m) const {
     const ui::TravelView v = m.control->travelView();
     const int i = static_cast<int>(&m - members_.data());
     const bool dragged = i == dragBar_;
-    return {v.lo, v.hi, m.control->zoom(), dragged ? dragMark_ : -1, dragged ? dragX_ : 0.0, m.rect.size()};
+    return {v.lo, v.hi, m.control->zoom(), dragged ? dragMark_ : -1, dragged ? dragX_ : 0.0, m.rect.size(),
+            m.control->enabled()};
 }
 
 bool PanelSheet::travelAsDrawn(const Member& m) const {

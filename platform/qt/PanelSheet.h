@@ -76,6 +76,7 @@ private:
         int zoom = 0, dragging = -1;
         double dragX = 0;
         QSize size;
+        bool enabled = true;
         bool operator==(const TravelKey&) const = default;
     };
     struct Member {
