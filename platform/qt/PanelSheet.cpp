@@ -35,6 +35,7 @@ PanelSheet::PanelSheet(bool live, QWidget* parent) : QWidget(parent), live_(live
 
 PanelSheet::~PanelSheet() {
     if (painter_.isActive()) painter_.end();
+    if (scratchPainter_.isActive()) scratchPainter_.end();
 }
 
 // ---- members and places ----------------------------------------------------------------------
@@ -89,13 +90,13 @@ void PanelSheet::controlChanged(const ui::Control& control, ControlChange what) 
     case ControlChange::Text:
         if (m.kind == Kind::Readout) {
             if (control.text() == m.shown) return;
-            // A number keeps the place of the characters it shares at its start with the one
-            // drawn: only from the first that changed is it repainted (a moving axis changes its
+            // A number keeps the characters it shares at its start with the one drawn: it is
+            // drawn again and repainted from the first that changed (a moving axis changes its
             // last digits).
-            const qreal keep = glyphs_.keptWidth(m.shown, control.text());
+            const int from = redrawNumber(m);
+            if (from >= 0) return dirty(QRect(from, m.rect.y(), m.rect.right() + 1 - from, m.rect.height()));
             draw(m);
-            const int from = keep > glyphs_.overhang() ? static_cast<int>(std::floor(keep - glyphs_.overhang())) : 0;
-            dirty(m.rect.adjusted(from, 0, 0, 0));
+            dirty(m.rect);
             return;
         }
         break;
@@ -151,10 +152,19 @@ void PanelSheet::ensureImage() {
     const qreal dpr = devicePixelRatioF();
     if (valid_ && image_.devicePixelRatio() == dpr && image_.size() == size() * dpr) return;
     if (painter_.isActive()) painter_.end();
+    if (scratchPainter_.isActive()) scratchPainter_.end();
     if (image_.size() != size() * dpr) image_ = QImage(size() * dpr, QImage::Format_RGB32);
     image_.setDevicePixelRatio(dpr);
     if (image_.isNull()) return;
     painter_.begin(&image_);
+    QSize readout;
+    for (const Member& m : members_)
+        if (m.kind == Kind::Readout) readout = readout.expandedTo(m.rect.size());
+    if (!readout.isEmpty()) {
+        if (scratch_.size() != readout * dpr) scratch_ = QImage(readout * dpr, QImage::Format_RGB32);
+        scratch_.setDevicePixelRatio(dpr);
+        scratchPainter_.begin(&scratch_);
+    }
     painter_.setFont(font());
     painter_.fillRect(rect(), palette().brush(QPalette::Window));
     glyphs_.prepare(font());
@@ -180,7 +190,10 @@ QPalette PanelSheet::paletteOf(const ui::Control& control) const {
 
 void PanelSheet::draw(Member& m) {
     const ui::Control& c = *m.control;
-    if (m.kind == Kind::Readout) m.shown = c.text();  // a short text stays in the string's own buffer
+    if (m.kind == Kind::Readout) {
+        m.shown = c.text();  // a short text stays in the string's own buffer
+        m.glyphs = false;
+    }
     if (!c.visible()) {  // what lies under a hidden widget: the window
         painter_.fillRect(m.rect, palette().brush(QPalette::Window));
         m.carriage = QRect();
@@ -190,7 +203,11 @@ void PanelSheet::draw(Member& m) {
     case Kind::Label:
     case Kind::Readout:
         painter_.fillRect(m.rect, palette().brush(QPalette::Window));
-        if (c.text().empty() || (m.kind == Kind::Readout && drawNumber(m))) return;
+        if (c.text().empty()) return;
+        if (m.kind == Kind::Readout && drawNumber(m)) {
+            m.glyphs = true;
+            return;
+        }
         drawText(m);
         return;
     case Kind::Travel: drawTravel(m); return;
@@ -214,6 +231,59 @@ bool PanelSheet::drawNumber(const Member& m) {
     run_.setRawData(glyphs.data(), positions.data(), count);
     painter_.drawGlyphRun(QPointF(0, 0), run_);
     return true;
+}
+
+// Drawn again from the first character that changed: the glyphs from there on, with those
+// before it whose ink may reach that far, over the background in the scratch image, and the
+// columns that changed copied in. The columns left of them are touched by no glyph but those
+// that stayed (each glyph's ink taken a pixel wider on either side: an antialiased edge). The
+// left edge of what was drawn again; -1 when the number must be drawn whole.
+int PanelSheet::redrawNumber(Member& m) {
+    const ui::Control& c = *m.control;
+    // At a fractional scale the scratch image's pixels do not fall where the member's do.
+    const qreal dpr = scratch_.devicePixelRatio();
+    if (!m.glyphs || !c.visible() || !c.enabled() || c.textColor() != 0 || scratch_.isNull() || dpr != std::floor(dpr))
+        return -1;
+    constexpr int kMax = ReadoutGlyphs::kMaxGlyphs;
+    std::array<quint32, kMax> glyphs{}, oldGlyphs{};
+    std::array<QPointF, kMax> at{}, oldAt{};
+    qreal width = 0, oldWidth = 0;
+    const std::string& text = c.text();
+    const int count = glyphs_.layOut(text, QPointF(0, 0), glyphs.data(), at.data(), &width);
+    const int oldCount = glyphs_.layOut(m.shown, QPointF(0, 0), oldGlyphs.data(), oldAt.data(), &oldWidth);
+    if (count < 0 || oldCount < 0 || width > m.rect.width() - 1) return -1;
+    int kept = 0;
+    while (kept < count && kept < oldCount && text[static_cast<std::size_t>(kept)] == m.shown[static_cast<std::size_t>(kept)])
+        ++kept;
+    if (kept == 0) return -1;
+    auto left = [&](const std::string& t, const std::array<QPointF, kMax>& p, int i) {
+        return static_cast<int>(std::floor(p[static_cast<std::size_t>(i)].x() + glyphs_.inkLeft(t[static_cast<std::size_t>(i)]))) - 1;
+    };
+    int from = m.rect.width();
+    for (int i = kept; i < count; ++i) from = std::min(from, left(text, at, i));
+    for (int i = kept; i < oldCount; ++i) from = std::min(from, left(m.shown, oldAt, i));
+    if (from <= 0) return -1;
+    int first = kept;
+    for (int i = 0; i < kept; ++i) {
+        const qreal right = at[static_cast<std::size_t>(i)].x() + glyphs_.inkRight(text[static_cast<std::size_t>(i)]);
+        if (static_cast<int>(std::ceil(right)) + 1 >= from) {
+            first = i;
+            break;
+        }
+    }
+    const QSize size = m.rect.size();
+    scratchPainter_.fillRect(QRect(from, 0, size.width() - from, size.height()), palette().brush(QPalette::Window));
+    if (first < count) {
+        const QColor ink = palette().color(QPalette::WindowText);
+        if (ink_.color() != ink) ink_.setColor(ink);
+        scratchPainter_.setPen(ink_);
+        run_.setRawData(glyphs.data() + first, at.data() + first, count - first);
+        scratchPainter_.drawGlyphRun(QPointF(0, 0), run_);
+    }
+    painter_.drawImage(QPointF(m.rect.x() + from, m.rect.y()), scratch_,
+                       QRectF(from * dpr, 0, (size.width() - from) * dpr, size.height() * dpr));
+    m.shown = text;
+    return m.rect.x() + from;
 }
 
 // As a plain label draws its text: the style's item text at the top left, clipped to its place.

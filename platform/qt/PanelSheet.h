@@ -84,7 +84,8 @@ private:
         Kind kind = Kind::Label;
         QRect place;  // in the parent's coordinates
         QRect rect;   // in the sheet's
-        std::string shown;  // a readout's text as drawn
+        std::string shown;     // a readout's text as drawn
+        bool glyphs = false;   // and drawn from the glyphs
         // A travel bar: its picture without the carriage, what the picture shows, and where the
         // carriage was drawn (in the sheet).
         QImage base;
@@ -107,6 +108,7 @@ private:
     void draw(Member& m);
     void drawText(const Member& m);
     bool drawNumber(const Member& m);
+    int redrawNumber(Member& m);
     void drawTravel(Member& m);
     void drawLamp(const Member& m);
     const QImage& lampPicture(const Member& m);
@@ -126,6 +128,10 @@ private:
     std::unordered_map<const ui::Control*, int> index_;
     QImage image_;
     QPainter painter_;  // on image_ while it is valid: drawing a member begins no painter
+    // Where a readout's changed end is drawn again before it is copied in (as large as the
+    // largest readout), and its painter: the part copied stands for a clip, which allocates.
+    QImage scratch_;
+    QPainter scratchPainter_;
     bool valid_ = false;
     ReadoutGlyphs glyphs_;
     QGlyphRun run_;

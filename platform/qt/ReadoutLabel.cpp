@@ -29,13 +29,26 @@ void ReadoutGlyphs::prepare(const QFont& font) {
         raw_.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances);
         glyphOf_[i] = glyph;
         advanceOf_[i] = advance.x();
-        overhang_ = std::max(overhang_, 1 - raw_.boundingRect(glyph).left());
+        const QRectF ink = raw_.boundingRect(glyph);
+        inkLeftOf_[i] = ink.left();
+        inkRightOf_[i] = ink.right();
+        overhang_ = std::max(overhang_, 1 - ink.left());
     }
 }
 
 qreal ReadoutGlyphs::advance(char c) const {
     const std::size_t i = kChars.find(c);
     return i == std::string_view::npos ? -1 : advanceOf_[i];
+}
+
+qreal ReadoutGlyphs::inkLeft(char c) const {
+    const std::size_t i = kChars.find(c);
+    return i == std::string_view::npos ? 0 : inkLeftOf_[i];
+}
+
+qreal ReadoutGlyphs::inkRight(char c) const {
+    const std::size_t i = kChars.find(c);
+    return i == std::string_view::npos ? 0 : inkRightOf_[i];
 }
 
 int ReadoutGlyphs::layOut(std::string_view text, QPointF origin, quint32* glyphs, QPointF* positions,

@@ -33,6 +33,10 @@ public:
     qreal overhang() const { return overhang_; }
     // The advance of one of kChars; -1 for another character.
     qreal advance(char c) const;
+    // How far the ink of one of kChars reaches left and right of its place (pixels, to the
+    // outline; a glyph's antialiased edge may lie a pixel beyond).
+    qreal inkLeft(char c) const;
+    qreal inkRight(char c) const;
     // `text` laid out with its top-left corner at `origin`, into at most kMaxGlyphs glyphs and
     // positions; its width. The count, or -1 for a text these glyphs cannot draw.
     int layOut(std::string_view text, QPointF origin, quint32* glyphs, QPointF* positions, qreal* width) const;
@@ -47,6 +51,7 @@ private:
     qreal overhang_ = 1;
     std::array<quint32, kChars.size()> glyphOf_{};
     std::array<qreal, kChars.size()> advanceOf_{};
+    std::array<qreal, kChars.size()> inkLeftOf_{}, inkRightOf_{};
 };
 
 class ReadoutLabel : public QWidget {
