@@ -268,8 +268,8 @@ int main(int argc, char** argv) {
         std::sort(open.begin(), open.end());
         const double mc = closed[closed.size() / 2], mo = open[open.size() / 2];
         std::printf("                      CPU %% of one core (median of %d rounds of %.1f s)\n", rounds, phase);
-        std::printf("window closed         %6.2f\n", mc);
-        std::printf("window open, 30 fps   %6.2f\n", mo);
+        std::printf("window closed         %6.2f   (rounds %.2f to %.2f)\n", mc, closed.front(), closed.back());
+        std::printf("window open, 30 fps   %6.2f   (rounds %.2f to %.2f)\n", mo, open.front(), open.back());
         std::printf("extra                 %6.2f   (goal 3.00 at most)\n", mo - mc);
         std::printf("allocations a frame, past the first frames:\n");
         std::printf("  headless, the refresh        %6lld   (goal 0)\n", headlessPerRefresh);
