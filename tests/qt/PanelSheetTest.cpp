@@ -2,11 +2,13 @@
 // pixel, in every state and after any run of changes; a batch of changes is repainted as one
 // rectangle; and the operator's input reaches its controls as it reaches their widgets.
 #include "Probe.h"
+#include "platform/qt/InstrumentDrawing.h"
 #include "platform/qt/PanelSheet.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
@@ -257,6 +259,28 @@ TEST(PanelSheet, TabGoesFromLampToLampWithTheFocusRingAndSpaceCyclesTheOneFocuse
     QTest::keyClick(sheet, Qt::Key_Tab);
     QTest::keyClick(sheet, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), probe.window->widget(kClose));
+}
+
+// The ring of a focused lamp is drawn around it, over nothing else: inside the ring the lamp
+// looks as it does without the focus, caption and all, in each of its states.
+TEST(PanelSheet, AFocusedLampKeepsItsLookInsideItsRing) {
+    ShownProbe probe(tpl(true));
+    ui::Control& lamp = probe.dialog.control(kHome);
+    const QRect area(0, 0, 33, 16);
+    auto drawn = [&](bool focused) {
+        QImage image(area.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        drawCycleLamp(p, area, lamp, probe.window->palette(), probe.window->font(), focused);
+        p.end();
+        return image.copy(area.adjusted(1, 1, -1, -1));
+    };
+    for (int state = 0; state < ui::kLampStates; ++state)
+        for (bool lit : {false, true}) {
+            lamp.setLampState(state);
+            lamp.setLit(lit);
+            EXPECT_EQ(drawn(true), drawn(false)) << "state " << state << " lit " << lit;
+        }
 }
 
 } // namespace
