@@ -28,7 +28,7 @@ using test::ShownProbe;
 enum Id { kLabel = 10, kReadout, kFaults, kBar, kHome, kLimit, kAlarm, kHidden, kClose };
 
 // A slot row and an axis row as the Rack window has them, with the Panel style or without.
-ui::DialogTemplate tpl(bool panel) {
+ui::DialogTemplate makeTemplate(bool panel) {
     ui::DialogTemplate t;
     t.id = 901;
     t.caption = "Panel";
@@ -52,6 +52,12 @@ ui::DialogTemplate tpl(bool panel) {
         for (ui::ControlTemplate& c : t.controls) c.styles |= ui::style::Panel;
     t.controls.push_back(ui::button(kClose, "Close", 180, 44, 50, 14));
     return t;
+}
+
+// A dialog keeps its template: these live as long as the tests.
+const ui::DialogTemplate& tpl(bool panel) {
+    static const ui::DialogTemplate with = makeTemplate(true), without = makeTemplate(false);
+    return panel ? with : without;
 }
 
 void setUpBar(ui::Control& bar) {
