@@ -4,6 +4,7 @@
 #include "platform/files/FileSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvo::instruments {
 
@@ -159,8 +160,7 @@ void RackDialog::open() {
 void RackDialog::close() {
     leftOpen_ = false;
     hide();
-    killTimer(kRefreshTimer);
-    refreshing_ = false;
+    setRefreshPeriod(0);
 }
 
 void RackDialog::placeBeside(ui::Dialog& main, bool mayMoveMain) {
@@ -190,28 +190,34 @@ void RackDialog::modulesChanged() {
 }
 
 void RackDialog::startRefresh() {
-    if (refreshing_ || !visible()) return;  // set once: setting it again would restart its period
-    refreshing_ = true;
-    setTimer(kRefreshTimer, kRefreshPeriodMs);
+    // A frame within a frame's time, also where the timer waits longer for an input to change.
+    if (visible() && (refreshPeriod_ == 0 || refreshPeriod_ > kRefreshPeriodMs)) setRefreshPeriod(kRefreshPeriodMs);
+}
+
+void RackDialog::setRefreshPeriod(int periodMs) {
+    if (periodMs == refreshPeriod_) return;  // setting it again would restart its period
+    refreshPeriod_ = periodMs;
+    if (periodMs > 0) setTimer(kRefreshTimer, periodMs);
+    else killTimer(kRefreshTimer);
 }
 
 void RackDialog::onTimer(int timerId) {
     if (timerId != kRefreshTimer) return;
     refresh();
     if (readCalls_) return;  // read while shown: nothing tells of a change
-    bool moving = false;
-    for (int slot = 1; slot <= 7 && !moving; ++slot) {
-        if (modules::axisCount(codes_[static_cast<std::size_t>(slot)]) == 0) continue;
-        const motion::sim::ModuleView& v = inspection_.look(slot);
-        for (int a = 0; a < v.axisCount; ++a) moving = moving || v.axes[static_cast<std::size_t>(a)].busy;
-    }
-    if (!moving) {  // this frame shows the rack at rest; nothing changes until a call or an action
-        killTimer(kRefreshTimer);
-        refreshing_ = false;
-    }
+    if (moving_) return;  // the next frame in a frame's time
+    // At rest nothing changes until a call, an action of the operator, or an input that changes
+    // by itself: the next frame then (at most one a frame's time), else none.
+    if (inputsChangeAt_ == motion::sim::kForever) return setRefreshPeriod(0);
+    constexpr double kLongestWaitMs = 60'000;  // then it looks again
+    const double wait = std::min(kLongestWaitMs, std::ceil(inputsChangeAt_ - static_cast<double>(loop().now())));
+    setRefreshPeriod(std::max(kRefreshPeriodMs, static_cast<int>(wait)));
 }
 
 void RackDialog::refresh() {
+    const ChangeBatch batch(*this);  // the view shows the whole frame at once
+    moving_ = false;
+    inputsChangeAt_ = motion::sim::kForever;
     for (int slot = 1; slot <= 7; ++slot) {
         if (modules::axisCount(codes_[static_cast<std::size_t>(slot)]) == 0) continue;
         const motion::sim::ModuleView& v = inspection_.look(slot);
@@ -221,6 +227,8 @@ void RackDialog::refresh() {
         emg.setLampState(static_cast<int>(v.emgForce));
         for (int a = 0; a < v.axisCount; ++a) {
             const motion::sim::AxisView& x = v.axes[static_cast<std::size_t>(a)];
+            moving_ = moving_ || x.busy;
+            inputsChangeAt_ = std::min(inputsChangeAt_, x.inputsChangeAt);
             at(slot, a, AxisField::Lp).setText(number(x.logicPosition));
             at(slot, a, AxisField::Ep).setText(number(x.encoderPosition));
             at(slot, a, AxisField::Speed).setText(number(x.speed));

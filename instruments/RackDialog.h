@@ -3,7 +3,8 @@
 // the modules through the rack inspection, never through the library calls, so nothing it does
 // appears in a command list or among the calls; the operator's actions in it (forcing an input,
 // dragging a switch, turning the hand wheel) act on the machine around the modules. Its refresh
-// timer runs only while the window is shown and an axis moves: an idle rack wakes nothing.
+// timer runs only while the window is shown and an axis moves or an input is about to change by
+// itself (a chattering switch): a rack at rest wakes nothing.
 //
 // On a backend that is not the simulator the window says so and shows what the library's read
 // calls give (ReadCalls.h), read at its refresh period while it is shown (a sensor there
@@ -96,6 +97,8 @@ private:
     void showFaults(int slot, int axis, const motion::sim::AxisFaults& faults);
     AxisRef faultAxis() const;
     void startRefresh();
+    // The refresh timer at `periodMs`, or stopped (0); set again only when the period changes.
+    void setRefreshPeriod(int periodMs);
     AxisRef wheelAxis() const;
     int step() const;
 
@@ -120,7 +123,10 @@ private:
     bool readCalls_ = false;
     std::array<std::array<std::pair<std::int64_t, std::int64_t>, 4>, 8> seen_{};
     std::array<std::array<bool, 4>, 8> seenAny_{};
-    bool refreshing_ = false;  // the refresh timer is set
+    int refreshPeriod_ = 0;  // of the refresh timer; 0 while it is not set
+    // What the last refresh saw: whether an axis moves, when an input next changes by itself.
+    bool moving_ = false;
+    double inputsChangeAt_ = motion::sim::kForever;
     bool leftOpen_ = false;
 };
 

@@ -138,6 +138,8 @@ ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes, const 
     c.push_back(label(top ? "Inputs (as the module reads them)" : "Inputs (click: as wired, forced on, forced off)", 382,
                       h, 150, 8));
     c.push_back(label("Faults", 534, h, 66, 8));
+    // The rows of slots and axes are one instrument panel: the desktop draws them as one surface.
+    const std::size_t rowsFrom = c.size();
     int y = kTop + top;
     for (int slot = 1; slot <= 7; ++slot) {
         const std::uint8_t code = codes[static_cast<std::size_t>(slot)];
@@ -161,6 +163,7 @@ ui::DialogTemplate makeTemplate(const std::array<std::uint8_t, 8>& codes, const 
             y += kAxisRowH;
         }
     }
+    for (std::size_t i = rowsFrom; i < c.size(); ++i) c[i].styles |= style::Panel;
     y += 4;
     c.push_back(groupBox("Hand wheel", 4, y, 300, 48));
     c.push_back(dial(kWheel, 10, y + 10, 34, 34));

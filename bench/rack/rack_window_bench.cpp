@@ -1,45 +1,54 @@
 // The Rack window's cost on a full rack: seven four-axis modules, every axis moving, in the
 // desktop program (Qt, the real clock). Side by side in one run, alternating: the CPU of the
 // program with the window closed, and with it open (refreshed at 30 frames a second); the extra
-// share of one core is the figure (goal: at most 3 %). The allocations of the window's refresh
-// once shown: headless, where the refresh is the framework's alone (goal: none), and on the
-// desktop, where Qt's widgets redraw too, from the same phases (told, not judged).
+// share of one core is the figure (goal: at most 3 %). Then the heap allocations of a refresh
+// once the window is shown and past its first frames, counted where the C library takes them:
+// headless, where the refresh is the framework's alone (goal: none), and on the desktop, where Qt
+// redraws what changed and sends it to the X server (goal: none of ours, so what Qt's own repaint
+// of one widget costs, within one, which a bare widget repainted at the same pace shows beside it).
 //   rack_window_bench [SECONDS_PER_PHASE=3] [ROUNDS=3]
 //   rack_window_bench --frames N   only N refreshes on the desktop, forced one after the other:
 //                                  for callgrind, collecting `desktopFrames` alone
+//   rack_window_bench --trace N    the call stacks of the allocations of N frames on the desktop
+//                                  at the window's own pace, past its first frames, and of the
+//                                  bare widget's
 //   rack_window_bench --shot FILE  the window headless at a fixed virtual time, every kind of
 //                                  mark, lamp state and zoom on it, drawn by the desktop
 //                                  renderer into FILE (PNG): the same picture before and after a
 //                                  change to the widgets shows that nothing looks different
 #include "app/Session.h"
 #include "bench/FullRack.h"
+#include "bench/rack/Allocations.h"
 #include "instruments/RackDialog.h"
+#include "platform/qt/DialogWindow.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/Render.h"
 #include "platform/ui/HeadlessHost.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
 #include <QTimer>
+#include <QWidget>
 
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
 
+using tarvo::bench::allocations;
 using tarvo::bench::cpuSeconds;
 using tarvo::bench::fullRack;
 using tarvo::bench::moveEverything;
 using tarvo::bench::pump;
-
-std::atomic<long long> allocations{0};
 
 // A rack at a fixed virtual time with something of every kind on the window: moving and resting
 // axes, negative positions, forced lamps both ways, EMG forced, a zoomed bar.
@@ -84,22 +93,68 @@ int shot(const char* file) {
     }
 }
 
-} // namespace
+// Qt's own cost of a frame: a bare widget that shows a picture kept in an image, a few digits of
+// which change each frame, repainted there alone at the Rack window's pace, in a window built as
+// a dialog's is (a scroll area over the controls' content) and of the Rack window's size (a
+// window that large goes to the X server through shared memory, as the Rack window does).
+class BareFrames : public QWidget {
+public:
+    explicit BareFrames(QSize size) : picture_(new Picture(size)) {
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setGeometry(QRect(QPoint(0, 0), size));
+        auto* content = new QWidget;
+        content->setFixedSize(size);
+        scroll->setWidget(content);
+        picture_->setParent(content);
+        picture_->setGeometry(QRect(QPoint(6, 20), size - QSize(12, 40)));
+        resize(size);
+    }
+    void run(bool on) { picture_->run(on); }
 
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+private:
+    class Picture : public QWidget {
+    public:
+        explicit Picture(QSize size) : image_(size, QImage::Format_RGB32) {
+            setAttribute(Qt::WA_OpaquePaintEvent);
+            image_.fill(Qt::white);
+            timer_.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+                const QRect digits(40 + (frame_ % 4) * 6, 20, 18, 12);
+                image_.setPixel(digits.topLeft(), static_cast<unsigned>(++frame_));
+                update(digits);
+            });
+        }
+        void run(bool on) {
+            if (on) timer_.start(tarvo::instruments::RackDialog::kRefreshPeriodMs);
+            else timer_.stop();
+        }
+
+    protected:
+        void paintEvent(QPaintEvent* e) override {
+            QPainter p(this);
+            p.drawImage(e->rect().topLeft(), image_, e->rect());
+        }
+
+    private:
+        QImage image_;
+        QTimer timer_;
+        int frame_ = 0;
+    };
+    Picture* picture_;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--shot") == 0) return shot(argv[2]);
     const bool framesOnly = argc == 3 && std::strcmp(argv[1], "--frames") == 0;
     const int onlyFrames = framesOnly ? std::max(1, std::atoi(argv[2])) : 0;
-    const double phase = argc > 1 && !framesOnly ? std::atof(argv[1]) : 3.0;
-    const int rounds = argc > 2 && !framesOnly ? std::atoi(argv[2]) : 3;
+    const bool traceOnly = argc == 3 && std::strcmp(argv[1], "--trace") == 0;
+    const int traceFrames = traceOnly ? std::max(1, std::atoi(argv[2])) : 0;
+    const bool measure = !framesOnly && !traceOnly;
+    const double phase = argc > 1 && measure ? std::atof(argv[1]) : 3.0;
+    const int rounds = argc > 2 && measure ? std::max(1, std::atoi(argv[2])) : 3;
 
     // Headless: the refresh of the framework's controls alone.
     long long headlessPerRefresh = 0;
@@ -118,13 +173,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10; ++i) {  // shown and warm
             s.loop().advanceTo(clock.nowMs() + 33);
         }
-        const long long before = allocations;
+        const long long before = allocations();
         constexpr int kFrames = 300;
         for (int i = 0; i < kFrames; ++i) {
             clock.advanceTo(clock.nowMs() + 33);
             rack.refresh();
         }
-        headlessPerRefresh = (allocations - before) / kFrames;
+        headlessPerRefresh = (allocations() - before) / kFrames;
     }
 
     QApplication app(argc, argv);
@@ -149,6 +204,28 @@ int main(int argc, char** argv) {
             s.program()->application().mainDialog()->endDialog(0);
             return;
         }
+        if (traceOnly) {
+            rack.open();
+            pump(0.5);  // past the first frames
+            tarvo::bench::traceAllocations(true);
+            pump(traceFrames * tarvo::instruments::RackDialog::kRefreshPeriodMs / 1000.0);
+            tarvo::bench::traceAllocations(false);
+            std::printf("The Rack window, %d frames:\n", traceFrames);
+            tarvo::bench::printAllocationStacks(stdout, 25, 10);
+            rack.close();
+            BareFrames bare(host.window(rack)->size());
+            bare.show();
+            bare.run(true);
+            pump(0.5);
+            tarvo::bench::traceAllocations(true);
+            pump(traceFrames * tarvo::instruments::RackDialog::kRefreshPeriodMs / 1000.0);
+            tarvo::bench::traceAllocations(false);
+            std::printf("\nThe bare widget, %d frames:\n", traceFrames);
+            tarvo::bench::printAllocationStacks(stdout, 25, 10);
+            ok = true;
+            s.program()->application().mainDialog()->endDialog(0);
+            return;
+        }
         // The allocations of the desktop's refresh: those of the open phases over those of the
         // closed ones, per frame at the window's own pace (Qt's redraw of what changed included).
         std::vector<double> closed, open;
@@ -157,31 +234,50 @@ int main(int argc, char** argv) {
             rack.close();
             pump(0.3);
             double c0 = cpuSeconds();
-            long long a0 = allocations;
+            long long a0 = allocations();
             pump(phase);
             closed.push_back((cpuSeconds() - c0) / phase * 100);
-            closedAllocations += allocations - a0;
+            closedAllocations += allocations() - a0;
             rack.open();
-            pump(0.3);
+            pump(0.3);  // past the first frames
             c0 = cpuSeconds();
-            a0 = allocations;
+            a0 = allocations();
             pump(phase);
             open.push_back((cpuSeconds() - c0) / phase * 100);
-            openAllocations += allocations - a0;
+            openAllocations += allocations() - a0;
+        }
+        rack.close();
+        // Qt's own: the bare widget repainted at the same pace, the program beside it as closed.
+        long long bareAllocations = 0;
+        {
+            BareFrames bare(host.window(rack)->size());
+            bare.show();
+            bare.run(true);
+            pump(0.3);
+            const long long a0 = allocations();
+            pump(phase * rounds);
+            bareAllocations = allocations() - a0;
+            bare.run(false);
         }
         const double frames = rounds * phase * 1000.0 / tarvo::instruments::RackDialog::kRefreshPeriodMs;
-        const long long desktopPerFrame =
-            std::max(0LL, static_cast<long long>(static_cast<double>(openAllocations - closedAllocations) / frames));
+        auto perFrame = [&](long long phases) {
+            return std::max(0.0, static_cast<double>(phases - closedAllocations) / frames);
+        };
+        const double desktopPerFrame = perFrame(openAllocations), barePerFrame = perFrame(bareAllocations);
         std::sort(closed.begin(), closed.end());
         std::sort(open.begin(), open.end());
         const double mc = closed[closed.size() / 2], mo = open[open.size() / 2];
         std::printf("                      CPU %% of one core (median of %d rounds of %.1f s)\n", rounds, phase);
-        std::printf("window closed         %6.2f\n", mc);
-        std::printf("window open, 30 fps   %6.2f\n", mo);
+        std::printf("window closed         %6.2f   (rounds %.2f to %.2f)\n", mc, closed.front(), closed.back());
+        std::printf("window open, 30 fps   %6.2f   (rounds %.2f to %.2f)\n", mo, open.front(), open.back());
         std::printf("extra                 %6.2f   (goal 3.00 at most)\n", mo - mc);
-        std::printf("allocations a refresh: headless %lld (goal 0), desktop with Qt's redraw %lld\n",
-                    headlessPerRefresh, desktopPerFrame);
-        ok = mo - mc <= 3.0 && headlessPerRefresh == 0;
+        std::printf("allocations a frame, past the first frames:\n");
+        std::printf("  headless, the refresh        %6lld   (goal 0)\n", headlessPerRefresh);
+        std::printf("  desktop, the window          %6.1f   (goal: Qt's own below, within 1)\n", desktopPerFrame);
+        std::printf("  desktop, a bare Qt widget    %6.1f   (Qt's own: the repaint of one widget, sent to the X server)\n",
+                    barePerFrame);
+        // Within one: the event loop starts a Qt timer anew now and then, when a tick came late.
+        ok = mo - mc <= 3.0 && headlessPerRefresh == 0 && desktopPerFrame <= barePerFrame + 1.0;
         s.program()->application().mainDialog()->endDialog(0);
     });
     s.start();  // returns when the main window has closed

@@ -3,6 +3,7 @@
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/InstrumentWidgets.h"
 #include "platform/qt/KeyShortcuts.h"
+#include "platform/qt/PanelSheet.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/PlotWidget.h"
 #include "platform/qt/ReadoutLabel.h"
@@ -39,20 +40,7 @@ namespace {
 
 QString toQt(const std::string& s) { return QString::fromStdString(s); }
 
-// The text a static shows for a caption: "&x" shows as x, "&&" as &.
-QString withoutMnemonics(const QString& s) {
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u'&' && i + 1 < s.size()) ++i;
-        out += s[i];
-    }
-    return out;
-}
-
 constexpr int kDropDownFieldUnits = 13;  // one line of a drop-down list, in vertical dialog units
-
-QColor colorOf(std::uint32_t rgb) { return QColor::fromRgb(rgb & 0xFFFFFFu); }
 
 Qt::WindowFlags flagsFor(bool owned, bool ownedCloseBox) {
     // An owned window is a dialog of its owner's: transient for it, so that it stays above it.
@@ -178,16 +166,29 @@ void DialogWindow::build() {
     widgets_.reserve(controls.size());
     for (std::size_t i = 0; i < controls.size(); ++i) {
         ui::Control& c = *controls[i];
-        QWidget* w = createWidget(c);
-        installToolTip(c, w);
         const ui::ControlTemplate& row = c.row();
         const ui::DialogUnits u = dialog.units();
         int h = u.toPixelsY(row.h);
         if (c.kind() == ControlKind::ComboBox) h = std::min(h, dropDownHeight_);
-        w->setGeometry(u.toPixelsX(row.x), u.toPixelsY(row.y), u.toPixelsX(row.w), h);
-        contentSize = contentSize.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
+        const QRect place(u.toPixelsX(row.x), u.toPixelsY(row.y), u.toPixelsX(row.w), h);
+        QWidget* w = nullptr;
+        if (PanelSheet::draws(c)) {  // the instrument panel's controls: one surface for all
+            if (!sheet_) sheet_ = new PanelSheet(live_, content_);
+            sheet_->add(c, place);
+            w = sheet_;
+        } else {
+            w = createWidget(c);
+            installToolTip(c, w);
+            w->setGeometry(place);
+        }
+        contentSize = contentSize.expandedTo(QSize(place.right() + 1, place.bottom() + 1));
         index_.emplace(&c, i);
         widgets_.push_back(w);
+    }
+    if (sheet_) {
+        sheet_->endPlacing();
+        sheet_->lower();  // nothing should lie over it; what does stays in view
+        connect(sheet_, &PanelSheet::focusMoved, this, [this] { followFocus(QApplication::focusWidget()); });
     }
     // Pictures that report clicks lie over the left end of push buttons: above them. Group boxes
     // frame other controls: below them.
@@ -210,6 +211,7 @@ void DialogWindow::build() {
         if (c.kind() == ControlKind::GroupBox) widgets_[i]->lower();
     }
     raiseOftenRepainted(widgets_, [&](std::size_t i) {
+        if (widgets_[i] == sheet_) return false;
         return controls[i]->kind() == ControlKind::TravelBar || controls[i]->hasStyle(ui::style::Readout);
     });
     // The places at the layout's size, and what each does when the window is not at it: a plain
@@ -218,7 +220,7 @@ void DialogWindow::build() {
     fit_.clear();
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const ui::Control& c = *controls[i];
-        FitItem item{widgets_[i]->geometry(), FitItem::Role::Fixed};
+        FitItem item{widgets_[i] == sheet_ ? sheet_->placeOf(c) : widgets_[i]->geometry(), FitItem::Role::Fixed};
         if (resizable_ && (c.kind() == ControlKind::TreeView || c.kind() == ControlKind::ListView))
             item.role = FitItem::Role::Stretch;
         const bool plainPicture = (c.kind() == ControlKind::Picture || c.kind() == ControlKind::Icon) &&
@@ -420,6 +422,7 @@ void DialogWindow::controlChanged(ui::Control& control, ControlChange what) {
 }
 
 void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) {
+    if (w == sheet_) return sheet_->controlChanged(control, what);
     const QSignalBlocker blocker(w);
     const ControlKind kind = control.kind();
     switch (what) {
@@ -518,6 +521,14 @@ void DialogWindow::mirror(ui::Control& control, QWidget* w, ControlChange what) 
         if (kind == ControlKind::Plot) static_cast<PlotWidget*>(w)->showState();
         break;
     }
+}
+
+void DialogWindow::changesBegin() {
+    if (sheet_) sheet_->changesBegin();
+}
+
+void DialogWindow::changesEnd() {
+    if (sheet_) sheet_->changesEnd();
 }
 
 void DialogWindow::dialogChanged(ui::DialogChange what) {
@@ -629,8 +640,11 @@ void DialogWindow::relayout() {
     content_->setFixedSize(content);
     if (!built_) return;
     const std::vector<QRect> rects = fitControls(fit_, layoutSize_, content, splashShrink_);
-    for (std::size_t i = 0; i < rects.size() && i < widgets_.size(); ++i)
-        if (widgets_[i]->geometry() != rects[i]) widgets_[i]->setGeometry(rects[i]);
+    for (std::size_t i = 0; i < rects.size() && i < widgets_.size(); ++i) {
+        if (widgets_[i] == sheet_) sheet_->setPlace(*dialog_->controls()[i], rects[i]);
+        else if (widgets_[i]->geometry() != rects[i]) widgets_[i]->setGeometry(rects[i]);
+    }
+    if (sheet_) sheet_->endPlacing();
     clipSplash();
     if (live_) followFocus(QApplication::focusWidget());
 }
@@ -710,19 +724,28 @@ void DialogWindow::followFocus(QWidget* now) {
             if (revealOnOpen(control)) return;  // the focus moved on; this ran again for it
     }
     const int m = FocusRing::kMargin;
+    const QRect area = focusArea(control);
+    if (area.isEmpty()) {
+        focusRing_->hide();
+        return;
+    }
     // The focused control is always in view, with its ring.
-    scroll_->ensureWidgetVisible(control, m + 1, m + 1);
-    focusRing_->setGeometry(control->geometry().adjusted(-m, -m, m, m));
+    scroll_->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + m + 1, area.height() / 2 + m + 1);
+    focusRing_->setGeometry(area.adjusted(-m, -m, m, m));
     focusRing_->raise();
     focusRing_->show();
     focusRing_->update();
+}
+
+QRect DialogWindow::focusArea(QWidget* control) const {
+    return control == sheet_ ? sheet_->focusArea() : control->geometry();
 }
 
 bool DialogWindow::revealOnOpen(QWidget* focused) {
     QWidget* leave = widget(dialog_->dialogTemplate().closeCommand);
     if (!leave || !leave->isVisible() || !leave->isEnabled()) return false;
     auto inView = [this](QWidget* w) {
-        const QRect r(w->mapTo(scroll_->viewport(), QPoint(0, 0)), w->size());
+        const QRect r = focusArea(w).translated(content_->mapTo(scroll_->viewport(), QPoint(0, 0)));
         return scroll_->viewport()->rect().contains(r);
     };
     if (inView(leave)) return false;

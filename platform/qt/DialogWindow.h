@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 
 namespace tarvo::qt {
 
+class PanelSheet;
 class WindowPlaces;
 
 class DialogWindow : public QWidget, public ui::DialogView {
@@ -81,6 +82,8 @@ public:
     // DialogView.
     void controlChanged(ui::Control& control, ui::ControlChange what) override;
     void dialogChanged(ui::DialogChange what) override;
+    void changesBegin() override;
+    void changesEnd() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -110,6 +113,9 @@ private:
     // Raises the shown window above the program's others and gives it the focus.
     void bringForward();
     void followFocus(QWidget* now);
+    // Where a child of the content that has the focus shows it: its place, or the focused part of
+    // the instrument panel (empty when no part has it).
+    QRect focusArea(QWidget* control) const;
     QMargins currentFrame() const;
     QWidget* widgetOf(const ui::Control& control) const;
 
@@ -130,7 +136,8 @@ private:
     std::optional<QRect> own_;  // the place the window has taken (or was given from the last run)
     bool shownOnce_ = false;
     bool revealOnOpen_ = false;
-    std::vector<QWidget*> widgets_;  // by template row
+    std::vector<QWidget*> widgets_;  // by template row; the instrument panel's rows all hold sheet_
+    PanelSheet* sheet_ = nullptr;      // draws the controls of style Panel, if there are any
     std::unordered_map<const ui::Control*, std::size_t> index_;
     std::unordered_map<const ui::Control*, TreeState> trees_;
 };

@@ -43,7 +43,6 @@ private:
         int colorGroup = 0;  // active, inactive, disabled
         bool operator==(const BaseKey&) const = default;
     };
-    QRectF track() const;
     BaseKey baseKey() const;
     bool marksAsDrawn() const;
     QRect carriageRect() const;  // empty when the carriage is outside the view
@@ -57,6 +56,9 @@ private:
     std::vector<ui::TravelMark> drawnMarks_;
     QRect shownCarriage_;
 };
+
+// The zoom of a travel bar after `steps` notches of the mouse wheel (x2 a notch, up to the most).
+int zoomedBy(int zoom, int steps);
 
 class CycleLampWidget : public QWidget {
     Q_OBJECT

@@ -10,52 +10,15 @@
 
 namespace tarvo::qt {
 
-ReadoutLabel::ReadoutLabel(QWidget* parent) : QWidget(parent) {
-    // It fills its own background: nothing under it is drawn when it changes.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+// ---- the glyphs of numbers -------------------------------------------------------------------
 
-void ReadoutLabel::showText(const std::string& text) {
-    if (text == text_) return;
-    // A number drawn from glyphs keeps the place of the characters it shares at its start with
-    // the one shown: only the rest repaints (a moving axis changes its last digits).
-    qreal keep = 0;
-    bool glyphs = laidOut_;
-    std::size_t i = 0;
-    for (; glyphs && i < text.size() && i < text_.size() && text[i] == text_[i]; ++i) {
-        const std::size_t g = kGlyphChars.find(text[i]);
-        glyphs = g != std::string_view::npos;
-        if (glyphs) keep += advanceOf_[g];
-    }
-    for (std::size_t j = i; glyphs && j < text.size(); ++j) glyphs = kGlyphChars.find(text[j]) != std::string_view::npos;
-    text_ = text;  // a short text stays in the string's own buffer
-    laidOut_ = false;
-    if (!glyphs || keep <= overhang_) {
-        update();
-        return;
-    }
-    const int from = static_cast<int>(std::floor(keep - overhang_));
-    update(QRect(from, 0, width() - from, height()));
-}
-
-void ReadoutLabel::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::FontChange) {
-        fontReady_ = false;
-        laidOut_ = false;
-        update();
-    }
-    QWidget::changeEvent(e);
-}
-
-void ReadoutLabel::prepareFont() {
-    fontReady_ = true;
-    raw_ = QRawFont::fromFont(font());
-    ascent_ = QFontMetricsF(font()).ascent();
+void ReadoutGlyphs::prepare(const QFont& font) {
+    raw_ = QRawFont::fromFont(font);
+    ascent_ = QFontMetricsF(font).ascent();
     overhang_ = 1;
     if (!raw_.isValid()) return;
-    for (std::size_t i = 0; i < kGlyphChars.size(); ++i) {
-        const QChar c = QLatin1Char(kGlyphChars[i]);
+    for (std::size_t i = 0; i < kChars.size(); ++i) {
+        const QChar c = QLatin1Char(kChars[i]);
         quint32 glyph = 0;
         int n = 1;
         if (!raw_.glyphIndexesForChars(&c, 1, &glyph, &n) || n != 1 || glyph == 0) {
@@ -66,41 +29,110 @@ void ReadoutLabel::prepareFont() {
         raw_.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances);
         glyphOf_[i] = glyph;
         advanceOf_[i] = advance.x();
-        overhang_ = std::max(overhang_, 1 - raw_.boundingRect(glyph).left());
+        const QRectF ink = raw_.boundingRect(glyph);
+        inkLeftOf_[i] = ink.left();
+        inkRightOf_[i] = ink.right();
+        overhang_ = std::max(overhang_, 1 - ink.left());
     }
 }
 
-bool ReadoutLabel::layOut() {
-    if (!fontReady_) prepareFont();
-    if (!raw_.isValid() || text_.size() > kMaxGlyphs) return false;
+qreal ReadoutGlyphs::advance(char c) const {
+    const std::size_t i = kChars.find(c);
+    return i == std::string_view::npos ? -1 : advanceOf_[i];
+}
+
+qreal ReadoutGlyphs::inkLeft(char c) const {
+    const std::size_t i = kChars.find(c);
+    return i == std::string_view::npos ? 0 : inkLeftOf_[i];
+}
+
+qreal ReadoutGlyphs::inkRight(char c) const {
+    const std::size_t i = kChars.find(c);
+    return i == std::string_view::npos ? 0 : inkRightOf_[i];
+}
+
+int ReadoutGlyphs::layOut(std::string_view text, QPointF origin, quint32* glyphs, QPointF* positions,
+                          qreal* width) const {
+    if (!raw_.isValid() || text.size() > kMaxGlyphs) return -1;
     qreal x = 0;
-    count_ = 0;
-    for (char ch : text_) {
-        const std::size_t i = kGlyphChars.find(ch);
-        if (i == std::string_view::npos) return false;
-        glyphs_[static_cast<std::size_t>(count_)] = glyphOf_[i];
-        positions_[static_cast<std::size_t>(count_)] = QPointF(x, ascent_);
+    int count = 0;
+    for (char ch : text) {
+        const std::size_t i = kChars.find(ch);
+        if (i == std::string_view::npos) return -1;
+        glyphs[count] = glyphOf_[i];
+        positions[count] = QPointF(origin.x() + x, origin.y() + ascent_);
         x += advanceOf_[i];
-        ++count_;
+        ++count;
     }
-    run_.setRawFont(raw_);
-    laidOut_ = true;
-    return true;
+    *width = x;
+    return count;
+}
+
+qreal ReadoutGlyphs::keptWidth(std::string_view before, std::string_view now) const {
+    if (!raw_.isValid() || before.size() > kMaxGlyphs || now.size() > kMaxGlyphs) return 0;
+    for (std::string_view t : {before, now})
+        for (char ch : t)
+            if (kChars.find(ch) == std::string_view::npos) return 0;
+    qreal keep = 0;
+    for (std::size_t i = 0; i < before.size() && i < now.size() && before[i] == now[i]; ++i) keep += advance(now[i]);
+    return keep;
+}
+
+// ---- the label -------------------------------------------------------------------------------
+
+ReadoutLabel::ReadoutLabel(QWidget* parent) : QWidget(parent) {
+    // It fills its own background: nothing under it is drawn when it changes.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ReadoutLabel::prepareFont() {
+    fontReady_ = true;
+    glyphs_.prepare(font());
+    run_.setRawFont(glyphs_.rawFont());
+}
+
+void ReadoutLabel::showText(const std::string& text) {
+    if (text == text_) return;
+    // A number drawn from glyphs keeps the place of the characters it shares at its start with
+    // the one shown: only the rest repaints (a moving axis changes its last digits).
+    if (!fontReady_) prepareFont();
+    const qreal keep = glyphs_.keptWidth(text_, text);
+    text_ = text;  // a short text stays in the string's own buffer
+    if (keep <= glyphs_.overhang()) {
+        update();
+        return;
+    }
+    const int from = static_cast<int>(std::floor(keep - glyphs_.overhang()));
+    update(QRect(from, 0, width() - from, height()));
+}
+
+void ReadoutLabel::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange) {
+        fontReady_ = false;
+        update();
+    }
+    QWidget::changeEvent(e);
 }
 
 void ReadoutLabel::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.fillRect(rect(), palette().brush(backgroundRole()));
     if (text_.empty()) return;
+    if (!fontReady_) prepareFont();
     const QColor ink = palette().color(foregroundRole());
     if (pen_.color() != ink) pen_.setColor(ink);  // kept: a pen made from a colour allocates
     p.setPen(pen_);
-    if (laidOut_ || layOut()) {
+    std::array<quint32, ReadoutGlyphs::kMaxGlyphs> glyphs{};
+    std::array<QPointF, ReadoutGlyphs::kMaxGlyphs> positions{};
+    qreal w = 0;
+    const int count = glyphs_.layOut(text_, QPointF(0, 0), glyphs.data(), positions.data(), &w);
+    if (count >= 0) {
         // Only the glyphs that reach into the part repainted.
-        const qreal from = e->rect().left() - overhang_;
+        const qreal from = e->rect().left() - glyphs_.overhang();
         int first = 0;
-        while (first + 1 < count_ && positions_[static_cast<std::size_t>(first + 1)].x() <= from) ++first;
-        run_.setRawData(glyphs_.data() + first, positions_.data() + first, count_ - first);
+        while (first + 1 < count && positions[static_cast<std::size_t>(first + 1)].x() <= from) ++first;
+        run_.setRawData(glyphs.data() + first, positions.data() + first, count - first);
         p.drawGlyphRun(QPointF(0, 0), run_);
         return;
     }

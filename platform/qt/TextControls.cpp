@@ -4,6 +4,16 @@
 
 namespace tarvo::qt {
 
+QString withoutMnemonics(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 1 < s.size()) ++i;
+        out += s[i];
+    }
+    return out;
+}
+
 QPlainTextEdit* createMultilineEdit(const ui::Control& control, QWidget* parent) {
     auto* e = new QPlainTextEdit(parent);
     e->setFrameShape(control.hasStyle(ui::style::Border) ? QFrame::StyledPanel : QFrame::NoFrame);

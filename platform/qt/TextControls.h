@@ -3,10 +3,16 @@
 // wrapped, scrolling down) and a link that opens its target with the desktop's own program.
 #include "platform/ui/Control.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QPlainTextEdit>
 
 namespace tarvo::qt {
+
+// The text a static shows for a caption: "&x" shows as x, "&&" as &.
+QString withoutMnemonics(const QString& s);
+// A control's text colour (0xRRGGBB).
+inline QColor colorOf(std::uint32_t rgb) { return QColor::fromRgb(rgb & 0xFFFFFFu); }
 
 // A multi-line edit. Read-only, it has the window's background, as a read-only edit does; Tab
 // moves the focus on rather than typing a tab.

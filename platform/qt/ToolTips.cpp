@@ -35,30 +35,6 @@ QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
     return lines.join(u'\n');
 }
 
-// Shows a tooltip for the pointer at `pointer`, wrapped to a readable width. Qt puts a tooltip
-// 2 and 16 pixels right of and below the position it is given and, where it does not fit there,
-// moves it to the other side of the pointer after laying it out, which an X server without a
-// compositor can show as a black box: the position given is one where it fits.
-void showToolTip(QWidget* widget, QPoint pointer, const QString& text) {
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        return;
-    }
-    const QScreen* screen = widget->screen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 600);
-    const QFontMetrics fm(QToolTip::font());
-    const QString lines = wrapped(text, fm, std::min(460, area.width() / 2));
-    constexpr int kRoom = 16;  // frame, margins and a little more
-    const QSize size = fm.size(0, lines) + QSize(kRoom, kRoom);
-    const QPoint offset(2, 16);
-    QPoint at = pointer;
-    if (at.x() + offset.x() + size.width() > area.right())
-        at.setX(std::max(area.left(), area.right() - offset.x() - size.width()));
-    if (at.y() + offset.y() + size.height() > area.bottom())
-        at.setY(pointer.y() - 8 - offset.y() - size.height());  // above the pointer
-    QToolTip::showText(at, lines, widget);
-}
-
 // Shows the tooltip `textAt` gives for a help event's position, or none.
 class ToolTipShower final : public QObject {
 public:
@@ -97,6 +73,30 @@ bool chosenEntryCut(const QComboBox& box) {
 }
 
 } // namespace
+
+// Qt puts a tooltip
+// 2 and 16 pixels right of and below the position it is given and, where it does not fit there,
+// moves it to the other side of the pointer after laying it out, which an X server without a
+// compositor can show as a black box: the position given is one where it fits.
+void showToolTip(QWidget* widget, QPoint pointer, const QString& text) {
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    const QScreen* screen = widget->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 600);
+    const QFontMetrics fm(QToolTip::font());
+    const QString lines = wrapped(text, fm, std::min(460, area.width() / 2));
+    constexpr int kRoom = 16;  // frame, margins and a little more
+    const QSize size = fm.size(0, lines) + QSize(kRoom, kRoom);
+    const QPoint offset(2, 16);
+    QPoint at = pointer;
+    if (at.x() + offset.x() + size.width() > area.right())
+        at.setX(std::max(area.left(), area.right() - offset.x() - size.width()));
+    if (at.y() + offset.y() + size.height() > area.bottom())
+        at.setY(pointer.y() - 8 - offset.y() - size.height());  // above the pointer
+    QToolTip::showText(at, lines, widget);
+}
 
 QString dropDownToolTip(const QComboBox& box) {
     const QString own = box.toolTip();

@@ -4,6 +4,7 @@
 // a report list cut by a column or by the edge of the view.
 #include "platform/ui/Control.h"
 
+#include <QPoint>
 #include <QString>
 
 class QComboBox;
@@ -16,6 +17,10 @@ namespace tarvo::qt {
 // what it cuts, shown when the mouse rests over it: wrapped to a readable width, beside the
 // pointer where it fits on the screen.
 void installToolTip(const ui::Control& control, QWidget* widget);
+
+// Shows a tooltip for the pointer at `pointer` (global), wrapped to a readable width, where it
+// fits on the screen; none for an empty text.
+void showToolTip(QWidget* widget, QPoint pointer, const QString& text);
 
 // What a drop-down list's tooltip says now: its chosen entry when the list cuts it, then the
 // list's own tooltip; empty when neither is there.

@@ -121,6 +121,23 @@ public:
     void setView(DialogView* view) { view_ = view; }
     DialogView* view() const { return view_; }
 
+    // Changes to many controls that belong together, for as long as it lives (see
+    // DialogView::changesBegin); they may nest.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(Dialog& dialog) : dialog_(dialog) {
+            if (dialog_.batches_++ == 0 && dialog_.view_) dialog_.view_->changesBegin();
+        }
+        ~ChangeBatch() {
+            if (--dialog_.batches_ == 0 && dialog_.view_) dialog_.view_->changesEnd();
+        }
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        Dialog& dialog_;
+    };
+
 protected:
     virtual void onInitDialog() {}
     virtual void onTimer(int /*timerId*/) {}
@@ -160,6 +177,7 @@ private:
     std::unordered_map<int, Control*> sparseIds_;
     std::map<std::pair<int, Notify>, std::function<void()>> handlers_;
     DialogView* view_ = nullptr;
+    int batches_ = 0;  // ChangeBatch objects alive
 };
 
 // Binds signed 32-bit members to edits.

@@ -25,6 +25,10 @@ public:
     virtual ~DialogView() = default;
     virtual void controlChanged(Control& control, ControlChange what) = 0;
     virtual void dialogChanged(DialogChange what) = 0;
+    // The changes told between these belong together (a refresh of many controls): the view may
+    // show them all at once when they end.
+    virtual void changesBegin() {}
+    virtual void changesEnd() {}
 };
 
 // A library call that blocks its caller for long (the two-axis home search), and the note the

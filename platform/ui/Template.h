@@ -50,6 +50,10 @@ constexpr std::uint32_t DefaultButton = 1u << 16;
 constexpr std::uint32_t CenterImage = 1u << 17;
 constexpr std::uint32_t Multiline = 1u << 18;   // edit of several lines, words wrapped, scrolls down
 constexpr std::uint32_t Readout = 1u << 19;     // label of one line that changes many times a second
+// Label, travel bar or lamp of an instrument panel: the front end may draw all of a dialog's Panel
+// controls as one surface (a grid of readouts that changes many times a second). No other control
+// may lie among them.
+constexpr std::uint32_t Panel = 1u << 20;
 } // namespace style
 
 constexpr int kNoImage = -1;

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tarvo::instruments {
 namespace {
@@ -97,6 +99,78 @@ TEST(RackWindow, TheRefreshTimerRunsOnlyWhileTheWindowIsShownAndAnAxisMoves) {
     r.rack().close();
     r.call(Op::CONTINUE_MOVE, {kSlot, 1, 20'000});
     EXPECT_FALSE(ticking()) << "closed again";
+}
+
+// A chattering limit switch toggles while the axis stands at it: the window's lamp follows it at
+// its frame rate, each frame showing what the switch does at that moment, and once the chatter
+// is over it shows the switch actuated and the window wakes no more.
+TEST(RackWindow, ItsLampFollowsAChatteringSwitchWhileTheAxisStandsThenSleeps) {
+    Running r(Running::mcx4());
+    r.rack().open();
+    auto sensors = r.view(0).sensors;
+    sensors.limitPlus = motion::sim::SensorSpan::from(3'000);
+    ASSERT_TRUE(r.session.inspection()->moveSensors(kSlot, 0, sensors));
+    constexpr int kChatterMs = 400;
+    ASSERT_TRUE(r.session.inspection()->setFault(kSlot, 0, motion::sim::AxisFault::chatter(kChatterMs)));
+    r.call(Op::SET_V, {kSlot, 1, 10'000});
+    r.call(Op::CONTINUE_MOVE, {kSlot, 1, 10'000});
+    for (int ms = 0; r.view(0).busy && ms < 5'000; ++ms) r.wait(1);
+    ASSERT_FALSE(r.view(0).busy) << "stopped at the switch";
+    const std::int64_t stopped = r.clock.nowMs();
+    auto ticking = [&] { return r.session.loop().hasTimer(r.rack(), RackDialog::kRefreshTimer); };
+    const ui::Control& lamp = r.at(0, AxisField::LmtPlus);
+    std::vector<std::int64_t> changes;
+    bool shown = lamp.lit();
+    while (r.clock.nowMs() < stopped + kChatterMs + 3 * RackDialog::kRefreshPeriodMs) {
+        r.wait(1);
+        if (lamp.lit() == shown) continue;
+        shown = lamp.lit();
+        changes.push_back(r.clock.nowMs());
+        // A frame shows the switch as it is at that moment.
+        EXPECT_EQ(shown, r.view(0).input(Input::LimitPlus).actuated) << "at " << r.clock.nowMs() - stopped << " ms";
+    }
+    EXPECT_GE(changes.size(), static_cast<std::size_t>(kChatterMs / RackDialog::kRefreshPeriodMs - 2));
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        EXPECT_GE(changes[i] - changes[i - 1], RackDialog::kRefreshPeriodMs) << "no more often than the frames";
+    EXPECT_TRUE(lamp.lit()) << "actuated for good";
+    EXPECT_FALSE(ticking()) << "the chatter is over: nothing wakes the window";
+    EXPECT_EQ(r.at(0, AxisField::State).text(), "limit");
+}
+
+// An open window over a rack at rest sets no timer once it has drawn the frame that shows it,
+// whatever faults and forces stand still on it.
+TEST(RackWindow, OverARackAtRestItSetsNoTimer) {
+    struct Case {
+        const char* what;
+        std::function<void(Running&)> setUp;
+    };
+    const Case cases[] = {
+        {"nothing set", [](Running&) {}},
+        {"a chatter set on an axis off its switches",
+         [](Running& r) { r.session.inspection()->setFault(kSlot, 1, motion::sim::AxisFault::chatter(60'000)); }},
+        {"inputs held on and off", [](Running& r) {
+             r.session.inspection()->force(kSlot, 2, Input::Home, motion::sim::Force::On);
+             r.session.inspection()->force(kSlot, 3, Input::LimitMinus, motion::sim::Force::Off);
+         }},
+        {"a force through the input filter, taken", [](Running& r) {
+             r.call(Op::SET_FILTER, {kSlot, 1, 1, 7});  // 16.384 ms on the limit switches
+             r.session.inspection()->force(kSlot, 0, Input::LimitPlus, motion::sim::Force::On);
+         }},
+    };
+    for (const Case& c : cases) {
+        Running r(Running::mcx4());
+        r.rack().open();
+        c.setUp(r);
+        r.wait(3 * RackDialog::kRefreshPeriodMs);
+        EXPECT_FALSE(r.session.loop().hasTimer(r.rack(), RackDialog::kRefreshTimer)) << c.what;
+        // The frame it drew shows the rack as it stands.
+        for (int axis = 0; axis < 4; ++axis)
+            for (Input in : {Input::Home, Input::LimitMinus, Input::LimitPlus}) {
+                const AxisField f = in == Input::Home ? AxisField::Home : in == Input::LimitMinus ? AxisField::LmtMinus : AxisField::LmtPlus;
+                EXPECT_EQ(r.at(axis, f).lit(), r.view(axis).input(in).actuated) << c.what << " axis " << axis;
+                EXPECT_EQ(r.at(axis, f).lampState(), static_cast<int>(r.view(axis).input(in).force)) << c.what;
+            }
+    }
 }
 
 TEST(RackWindow, AJogIntoALimitShowsOnTheTravelBarTheLampsAndTheBasicOperationLamps) {

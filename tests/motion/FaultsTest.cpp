@@ -367,6 +367,38 @@ TEST(Faults, ChatteringLimitSwitchTogglesForItsTimeThenStays) {
     }
 }
 
+// The inspection tells when an input of a standing axis next changes by itself: a chattering
+// switch at its next toggle (at the end of the chatter if it is released then), a force at the
+// time the input filter lets it through; never once nothing will.
+TEST(Faults, TheInspectionTellsWhenAnInputNextChangesByItself) {
+    AxisSensors s;
+    s.limitPlus = SensorSpan::from(2000);
+    FaultRig r(Family::mcx4MF, s);
+    SimulatedInspection look(r.sim);
+    auto next = [&] { return look.look(kCard).axes[0].inputsChangeAt; };
+    EXPECT_EQ(next(), kForever) << "nothing set";
+    ASSERT_TRUE(r.set(AxisFault::chatter(30)));
+    EXPECT_EQ(next(), kForever) << "a chatter, the switch not reached";
+    r.move(5000);  // reaches the switch 2000 ms on and stops there
+    struct Sample {
+        std::int64_t at;
+        double next;
+    };
+    const Sample samples[] = {{2000, 2003}, {2001, 2003}, {2004, 2006}, {2025, 2027},
+                              {2028, 2030}, {2029, 2030}, {2030, kForever}, {5000, kForever}};
+    for (const Sample& x : samples) {
+        r.at(x.at);
+        if (x.next == kForever) EXPECT_EQ(next(), kForever) << x.at;
+        else EXPECT_NEAR(next(), x.next, 1e-3) << x.at;  // to a microsecond: the moment it is reached is computed
+    }
+    r.call(Op::SET_FILTER, {kCard, X, 1, 7});  // 16.384 ms on the limit switches
+    ASSERT_TRUE(r.sim.forceInput(kCard, 0, Input::LimitMinus, Force::On));
+    EXPECT_DOUBLE_EQ(next(), 5000 + 16.384);
+    r.at(5017);
+    EXPECT_EQ(next(), kForever);
+    EXPECT_TRUE(look.look(kCard).axes[0].input(Input::LimitMinus).actuated);
+}
+
 // Faults are the machine's: RESET_CARD and a new registration leave them acting.
 TEST(Faults, EveryFaultOutlivesResetAndRegistration) {
     AxisSensors s;

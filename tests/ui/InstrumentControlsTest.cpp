@@ -149,5 +149,32 @@ TEST(InstrumentControls, ProgrammaticChangesTellTheViewOnlyWhenSomethingChanged)
     f.dialog.setView(nullptr);
 }
 
+// Changes made in a batch are told between one begin and one end, however the batches nest, so
+// that the view can show them at once; a change outside any is told alone.
+TEST(InstrumentControls, ChangesOfABatchAreToldBetweenOneBeginAndOneEnd) {
+    struct BatchView : DialogView {
+        std::string told;
+        void controlChanged(Control&, ControlChange) override { told += "change "; }
+        void dialogChanged(DialogChange) override {}
+        void changesBegin() override { told += "begin "; }
+        void changesEnd() override { told += "end "; }
+    };
+    Fixture f;
+    BatchView view;
+    f.dialog.setView(&view);
+    {
+        const Dialog::ChangeBatch frame(f.dialog);
+        f.bar().setCarriage(7);
+        {
+            const Dialog::ChangeBatch inner(f.dialog);
+            f.dialog.control(kLamp).setLit(true);
+        }
+        f.bar().setCarriage(8);
+    }
+    f.bar().setCarriage(9);
+    EXPECT_EQ(view.told, "begin change change change end change ");
+    f.dialog.setView(nullptr);
+}
+
 } // namespace
 } // namespace tarvo::ui

@@ -77,6 +77,10 @@ public:
     // without the operator's force), and with the force; a chattering limit switch as it is now.
     bool sensorActuated(Input in) const { return sensedAt(in, positionNow()) && !chatterReleased(in); }
     bool actuated(Input in) const;
+    // When an input next changes by itself (ms, from the time of the last advance on), were the
+    // axis to stand: a chattering limit switch's next toggle, a force waiting out the input
+    // filter; kForever when none will.
+    double nextInputChange() const;
     std::optional<std::int64_t> pulser() const { return s_.pulserPulses; }
 
     // Commands at the time of the last advance. Moves return false when refused.

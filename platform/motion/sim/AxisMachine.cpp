@@ -3,6 +3,7 @@
 // ago a fault began and however many pulses have passed since.
 #include "platform/motion/sim/Axis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -118,6 +119,24 @@ bool Axis::chatterReleased(Input in) const {
     // Actuated in the even half periods from the moment it was reached, released in the odd ones.
     const auto half = static_cast<std::int64_t>(std::floor(since / kChatterHalfPeriodMs + 1e-9));
     return half % 2 == 1;
+}
+
+double Axis::nextInputChange() const {
+    double next = kForever;
+    for (const PendingForce& f : pendingForces_) next = std::min(next, f.at);
+    const auto& ms = machine_.faults.chatterMs;
+    if (!ms) return next;
+    for (const Input in : {Input::LimitPlus, Input::LimitMinus}) {
+        const double reached = limitReachedAt_[limitIndex(in)];
+        const double since = now_ - reached, end = reached + static_cast<double>(*ms);
+        if (!(since >= 0 && now_ < end) || !sensedAt(in, positionNow())) continue;
+        // As chatterReleased: the half period it is in now, and where that half ends.
+        const auto half = static_cast<std::int64_t>(std::floor(since / kChatterHalfPeriodMs + 1e-9));
+        const double toggle = reached + static_cast<double>(half + 1) * kChatterHalfPeriodMs;
+        if (toggle < end) next = std::min(next, toggle);
+        else if (half % 2 == 1) next = std::min(next, end);  // released now, actuated for good then
+    }
+    return next;
 }
 
 // ---- setting and clearing faults -------------------------------------------------------------

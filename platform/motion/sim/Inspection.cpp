@@ -47,6 +47,7 @@ AxisView viewOf(const Axis& x) {
     v.pulser = x.pulser();
     v.sensors = x.machineState().sensors;
     v.faults = x.faults();
+    v.inputsChangeAt = x.nextInputChange();
     const ActiveSignals s = x.signals();
     for (int i = 0; i < kInputCount; ++i) {
         const auto in = static_cast<Input>(i);

@@ -58,6 +58,9 @@ struct AxisView {
     std::array<InputView, kInputCount> inputs{};
     AxisSensors sensors;  // where the switches sit (machine positions), software limits (logic)
     AxisFaults faults;    // set on the machine (the program sees only what they do)
+    // When an input next changes by itself while the axis stands (ms; a chattering switch, a
+    // force waiting out the input filter); kForever when none will, or when nothing tells.
+    double inputsChangeAt = kForever;
     const InputView& input(Input in) const { return inputs[static_cast<std::size_t>(in)]; }
     bool anyForced() const;
     bool operator==(const AxisView&) const = default;
