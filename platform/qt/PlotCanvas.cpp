@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvo::qt {
 
@@ -48,6 +49,110 @@ private:
     mutable QSize hint_;
     QImage picture_;
     QSize pictureSize_;
+};
+// A trace over time as the least, greatest, first and last value of each pixel column of the axis
+// rect. Drawn as one polyline through whole pixels: a point on the pixel of the one before, or
+// that only carries on a row or a column in the same direction, lights no other pixel and is
+// left out, so that a trace costs what it shows rather than its number of columns.
+class ColumnTrace final : public QCPAbstractPlottable {
+public:
+    ColumnTrace(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
+        setSelectable(QCP::stNone);
+    }
+    // The columns of [from, from + per * cols.size()), one a pixel column.
+    void setColumns(const std::vector<ui::PlotColumn>& cols, double from, double per) {
+        cols_ = cols;
+        from_ = from;
+        per_ = per;
+        any_ = false;
+        for (const ui::PlotColumn& c : cols_) {
+            if (c.empty) continue;
+            lo_ = any_ ? std::min(lo_, c.min) : c.min;
+            hi_ = any_ ? std::max(hi_, c.max) : c.max;
+            any_ = true;
+        }
+    }
+
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+    QCPRange getKeyRange(bool& found, QCP::SignDomain) const override {
+        found = any_;
+        return QCPRange(from_, from_ + per_ * static_cast<double>(cols_.size()));
+    }
+    QCPRange getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const override {
+        found = any_;
+        return QCPRange(lo_, hi_);
+    }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        if (!any_ || !mKeyAxis || !mValueAxis) return;
+        // Columns and pixels in step: column c is the c-th pixel column from the key axis's start.
+        const double x0 = mKeyAxis->coordToPixel(from_ + 0.5 * per_);
+        const double x1 = mKeyAxis->coordToPixel(from_ + 1.5 * per_);
+        const double y0 = mValueAxis->coordToPixel(0), y1 = mValueAxis->coordToPixel(1);
+        const QRect r = clipRect();
+        // Far outside the rect is as good as just outside it, and keeps the pixels in range.
+        const int top = r.top() - r.height() - 2, bottom = r.bottom() + r.height() + 2;
+        const double dy = y1 - y0, below = y0 - top, span = bottom - top;
+        auto row = [&](double v) {
+            // Whole pixels down from `top`, within [0, span] (a value that is no number at 0), so
+            // that truncation is the floor.
+            double y = below + dy * v;
+            if (!(y > 0)) y = 0;
+            else if (y > span) y = span;
+            return top + static_cast<int>(y);
+        };
+        points_.clear();
+        const double dx = x1 - x0;
+        for (std::size_t c = 0; c < cols_.size(); ++c) {
+            const ui::PlotColumn& col = cols_[c];
+            if (col.empty) continue;
+            const int x = static_cast<int>(std::floor(x0 + dx * static_cast<double>(c)));
+            // The first, least, greatest and last value; one equal to the value before it adds nothing.
+            add({x, row(col.first)});
+            if (col.min != col.first) add({x, row(col.min)});
+            if (col.max != col.min) add({x, row(col.max)});
+            if (col.last != col.max) add({x, row(col.last)});
+        }
+        QPen pen = mPen;
+        // A 1-pixel pen drawn as a cosmetic one, as the library's graphs do: the same pixels, faster.
+        if (!painter->modes().testFlag(QCPPainter::pmVectorized) && qFuzzyCompare(pen.widthF(), 1.0)) pen.setWidth(0);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        applyDefaultAntialiasingHint(painter);
+        if (points_.size() == 1) points_.push_back(points_.front());  // one lone pixel
+        painter->drawPolyline(points_.data(), static_cast<int>(points_.size()));
+    }
+    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override {
+        // As the library's graph draws its icon: a line through the middle (5 more on the right,
+        // so that a dashed pen shows its last dash).
+        applyDefaultAntialiasingHint(painter);
+        painter->setPen(mPen);
+        const double y = rect.top() + rect.height() / 2.0;
+        painter->drawLine(QLineF(rect.left(), y, rect.right() + 5, y));
+    }
+
+private:
+    void add(QPoint p) {
+        const std::size_t n = points_.size();
+        if (n > 0 && points_[n - 1] == p) return;
+        if (n > 1) {
+            const QPoint a = points_[n - 2], b = points_[n - 1];
+            const bool alongRow = a.y() == b.y() && b.y() == p.y() && (a.x() < b.x()) == (b.x() < p.x());
+            const bool alongColumn = a.x() == b.x() && b.x() == p.x() && (a.y() < b.y()) == (b.y() < p.y());
+            if (alongRow || alongColumn) {
+                points_[n - 1] = p;
+                return;
+            }
+        }
+        points_.push_back(p);
+    }
+
+    std::vector<ui::PlotColumn> cols_;
+    double from_ = 0, per_ = 1;
+    bool any_ = false;
+    double lo_ = 0, hi_ = 0;
+    std::vector<QPoint> points_;
 };
 } // namespace
 
@@ -102,9 +207,7 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
         if (s.xy) {
             p = new QCPCurve(xAxis, yAxis);
         } else {
-            auto* graph = addGraph();
-            graph->setAdaptiveSampling(false);  // handed a few points per column already
-            p = graph;
+            p = new ColumnTrace(xAxis, yAxis);
         }
         p->setName(QString::fromStdString(t.name));
         p->setPen(pen);
@@ -128,7 +231,7 @@ void PlotCanvas::draw(const ui::PlotState& s, bool now) {
     for (std::size_t i = 0; i < s.traces.size(); ++i) {
         if (!s.traces[i].series) continue;
         if (s.xy) fillCurve(static_cast<QCPCurve*>(plottables_[i]), *s.traces[i].series);
-        else fillGraph(static_cast<QCPGraph*>(plottables_[i]), *s.traces[i].series, s.view.x);
+        else fillColumns(plottables_[i], *s.traces[i].series, s.view.x);
     }
     placeCursors(s);
     replot(now ? rpImmediateRefresh : rpQueuedReplot);
@@ -147,25 +250,9 @@ void PlotCanvas::fitPath(const ui::PlotState& s) {
     layOut();
 }
 
-void PlotCanvas::fillGraph(QCPGraph* graph, const ui::PlotSeries& series, const ui::PlotRange& x) {
+void PlotCanvas::fillColumns(QCPAbstractPlottable* trace, const ui::PlotSeries& series, const ui::PlotRange& x) {
     series.columns(x.from, x.to, columns_, cols_);
-    const double per = (x.to - x.from) / columns_;
-    QCPGraphDataContainer& data = *graph->data();
-    data.clear();  // keeps its storage
-    // Each column's first, least, greatest and last value, in that order, at its middle: a
-    // value equal to the one before it would only add a segment of no length.
-    for (int c = 0; c < columns_; ++c) {
-        const ui::PlotColumn& col = cols_[static_cast<std::size_t>(c)];
-        if (col.empty) continue;
-        const double key = x.from + (c + 0.5) * per;
-        double last = col.first;
-        data.add(QCPGraphData(key, last));
-        for (double y : {col.min, col.max, col.last}) {
-            if (y == last) continue;
-            data.add(QCPGraphData(key, y));
-            last = y;
-        }
-    }
+    static_cast<ColumnTrace*>(trace)->setColumns(cols_, x.from, (x.to - x.from) / columns_);
 }
 
 void PlotCanvas::fillCurve(QCPCurve* curve, const ui::PlotSeries& series) {

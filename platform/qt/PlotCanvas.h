@@ -42,7 +42,7 @@ private:
     };
     void makeTraces(const ui::PlotState& s);
     void fitPath(const ui::PlotState& s);
-    void fillGraph(QCPGraph* graph, const ui::PlotSeries& series, const ui::PlotRange& x);
+    void fillColumns(QCPAbstractPlottable* trace, const ui::PlotSeries& series, const ui::PlotRange& x);
     void fillCurve(QCPCurve* curve, const ui::PlotSeries& series);
     void placeCursors(const ui::PlotState& s);
     // What a layout depends on that a frame changes: the size and the ranges.
