@@ -59,18 +59,13 @@ public:
     ColumnTrace(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
         setSelectable(QCP::stNone);
     }
-    // The columns of [from, from + per * cols.size()), one a pixel column.
-    void setColumns(const std::vector<ui::PlotColumn>& cols, double from, double per) {
-        cols_ = cols;
+    // The columns of [from, from + per * cols.size()), one a pixel column, taken over: `cols` is
+    // left with the ones before, for the next reduction to fill.
+    void takeColumns(std::vector<ui::PlotColumn>& cols, double from, double per) {
+        cols_.swap(cols);
         from_ = from;
         per_ = per;
-        any_ = false;
-        for (const ui::PlotColumn& c : cols_) {
-            if (c.empty) continue;
-            lo_ = any_ ? std::min(lo_, c.min) : c.min;
-            hi_ = any_ ? std::max(hi_, c.max) : c.max;
-            any_ = true;
-        }
+        any_ = std::any_of(cols_.begin(), cols_.end(), [](const ui::PlotColumn& c) { return !c.empty; });
     }
 
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
@@ -79,8 +74,14 @@ public:
         return QCPRange(from_, from_ + per_ * static_cast<double>(cols_.size()));
     }
     QCPRange getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const override {
-        found = any_;
-        return QCPRange(lo_, hi_);
+        QCPRange r;
+        found = false;
+        for (const ui::PlotColumn& c : cols_) {
+            if (c.empty) continue;
+            r = found ? QCPRange(std::min(r.lower, c.min), std::max(r.upper, c.max)) : QCPRange(c.min, c.max);
+            found = true;
+        }
+        return r;
     }
 
 protected:
@@ -151,10 +152,93 @@ private:
     std::vector<ui::PlotColumn> cols_;
     double from_ = 0, per_ = 1;
     bool any_ = false;
-    double lo_ = 0, hi_ = 0;
     std::vector<QPoint> points_;
 };
 } // namespace
+
+namespace detail {
+
+// The axis labels, drawn in place of the library's (which lays out and shapes the text on every
+// layout and every replot) from a picture made once for each text, size and pixel ratio. The axes
+// are given no label of their own but the room for one as padding, so that the layout stays the
+// library's; a label lies where the library puts it, at the outer edge of that room.
+class AxisLabels final : public QCPLayerable {
+public:
+    explicit AxisLabels(QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("axes")) {}
+    void setText(QCPAxis* axis, const QString& text) {
+        Label& l = axis->axisType() == QCPAxis::atLeft ? left_ : bottom_;
+        if (l.axis && l.text == text) return;
+        if (!l.axis) l.padding = axis->padding();  // the library's own, beyond the label
+        l.axis = axis;
+        l.text = text;
+        l.picture = QImage();
+        const int flags = Qt::TextDontClip | Qt::AlignHCenter | Qt::AlignVCenter;
+        l.height = text.isEmpty() ? 0 : QFontMetrics(axis->labelFont()).boundingRect(0, 0, 0, 0, flags, text).height();
+        axis->setLabel(QString());
+        axis->setPadding(l.padding + (text.isEmpty() ? 0 : l.height + axis->labelPadding()));
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
+        applyAntialiasingHint(painter, mParentPlot->antialiasedElements().testFlag(QCP::aeAxes), QCP::aeAxes);
+    }
+    void draw(QCPPainter* painter) override {
+        for (Label* l : {&bottom_, &left_}) {
+            if (!l->axis || l->text.isEmpty() || !l->axis->visible()) continue;
+            const QRect r = l->axis->axisRect()->rect();
+            const bool left = l == &left_;
+            // The axis's room beyond the rect, less the library's padding: the label's outer edge.
+            const QMargins m = l->axis->axisRect()->margins();
+            const int edge = (left ? m.left() : m.bottom()) - l->padding;
+            const QRect box = left ? QRect(r.left() - edge, r.top(), l->height, r.height())
+                                   : QRect(r.left(), r.bottom() - 1 + edge - l->height, r.width(), l->height);
+            if (painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching)) {
+                drawText(painter, *l, box);
+                continue;
+            }
+            const qreal ratio = painter->device()->devicePixelRatioF();
+            if (l->picture.isNull() || l->picture.devicePixelRatio() != ratio || l->pictureSize != box.size()) {
+                l->pictureSize = box.size();
+                l->picture = QImage((QSizeF(box.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                l->picture.setDevicePixelRatio(ratio);
+                l->picture.fill(Qt::transparent);
+                QCPPainter p(&l->picture);
+                p.setRenderHints(painter->renderHints());
+                p.setModes(painter->modes());
+                drawText(&p, *l, QRect(QPoint(0, 0), box.size()));
+            }
+            painter->drawImage(box.topLeft(), l->picture);
+        }
+    }
+
+private:
+    struct Label {
+        QCPAxis* axis = nullptr;
+        QString text;
+        int padding = 0, height = 0;
+        QImage picture;
+        QSize pictureSize;
+    };
+    // As the library draws an axis label: centred in its box, the left one turned to read upwards.
+    static void drawText(QCPPainter* painter, const Label& l, const QRect& box) {
+        painter->setFont(l.axis->labelFont());
+        painter->setPen(QPen(l.axis->labelColor()));
+        if (l.axis->axisType() == QCPAxis::atLeft) {
+            const QTransform before = painter->transform();
+            painter->translate(box.left(), box.bottom());
+            painter->rotate(-90);
+            painter->drawText(0, 0, box.height(), box.width(), Qt::TextDontClip | Qt::AlignCenter, l.text);
+            painter->setTransform(before);
+        } else {
+            painter->drawText(box, Qt::TextDontClip | Qt::AlignCenter, l.text);
+        }
+    }
+
+    Label bottom_, left_;
+};
+} // namespace detail
+
+using detail::AxisLabels;
 
 PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
     setNotAntialiasedElements(QCP::aeAll);  // a third cheaper, and plain enough
@@ -162,6 +246,7 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
     // Everything on one buffer: the overlay (a selection rectangle, unused here) would be a
     // second one to clear and to blend on every repaint.
     if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
+    labels_ = new AxisLabels(this);
     for (auto& c : cursors_) {
         c = new QCPItemStraightLine(this);
         c->setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
@@ -218,8 +303,8 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
 
 void PlotCanvas::draw(const ui::PlotState& s, bool now) {
     makeTraces(s);
-    if (s.xLabel != xLabel_) xAxis->setLabel(QString::fromStdString(xLabel_ = s.xLabel));
-    if (s.yLabel != yLabel_) yAxis->setLabel(QString::fromStdString(yLabel_ = s.yLabel));
+    if (s.xLabel != xLabel_) labels_->setText(xAxis, QString::fromStdString(xLabel_ = s.xLabel));
+    if (s.yLabel != yLabel_) labels_->setText(yAxis, QString::fromStdString(yLabel_ = s.yLabel));
     xAxis->setRange(s.view.x.from, s.view.x.to);
     yAxis->setRange(s.view.y.from, s.view.y.to);
     legend->setVisible(s.legend && !s.traces.empty());
@@ -252,7 +337,7 @@ void PlotCanvas::fitPath(const ui::PlotState& s) {
 
 void PlotCanvas::fillColumns(QCPAbstractPlottable* trace, const ui::PlotSeries& series, const ui::PlotRange& x) {
     series.columns(x.from, x.to, columns_, cols_);
-    static_cast<ColumnTrace*>(trace)->setColumns(cols_, x.from, (x.to - x.from) / columns_);
+    static_cast<ColumnTrace*>(trace)->takeColumns(cols_, x.from, (x.to - x.from) / columns_);
 }
 
 void PlotCanvas::fillCurve(QCPCurve* curve, const ui::PlotSeries& series) {

@@ -24,6 +24,10 @@
 
 namespace tarvo::qt {
 
+namespace detail {
+class AxisLabels;
+}
+
 class PlotCanvas final : public QCustomPlot {
 public:
     explicit PlotCanvas(QWidget* parent);
@@ -62,6 +66,7 @@ private:
     std::string xLabel_, yLabel_;
     std::vector<QCPAbstractPlottable*> plottables_;  // one a trace, in the order of the traces
     std::array<QCPItemStraightLine*, 2> cursors_{};
+    detail::AxisLabels* labels_ = nullptr;  // owned by the plot, as its layerables are
     std::vector<ui::PlotColumn> cols_;
     int columns_ = -1;
     std::optional<LayoutKey> laidOut_;  // the layout draw() made, which the replot may keep
