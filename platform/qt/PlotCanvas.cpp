@@ -7,7 +7,8 @@
 
 namespace tarvo::qt {
 
-namespace {
+// The pieces of the drawing, named here only so that the canvas can hold them.
+namespace detail {
 const QColor kColors[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44), QColor(214, 39, 40),
                           QColor(148, 103, 189), QColor(140, 86, 75), QColor(227, 119, 194), QColor(127, 127, 127)};
 
@@ -50,6 +51,34 @@ private:
     QImage picture_;
     QSize pictureSize_;
 };
+class ColumnTrace;
+
+// The traces over time, drawn together, in their order, into one picture of the axis rect that
+// is then laid on the plot: a solid opaque 1-pixel trace by setting the pixels of its polyline
+// (what QPainter's cosmetic pen lights, without its setup for each segment), any other through
+// QPainter. At the device's own pixels, so that at a scale of 2 a trace is as fine as its pen.
+class TraceSet final : public QCPLayerable {
+public:
+    explicit TraceSet(QCustomPlot* plot) : QCPLayerable(plot, QStringLiteral("main")) {}
+    void setTraces(std::vector<ColumnTrace*> traces) { traces_ = std::move(traces); }
+    static bool exporting(const QCPPainter* painter) {
+        return painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching);
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
+        applyAntialiasingHint(painter, mParentPlot->antialiasedElements().testFlag(QCP::aePlottables), QCP::aePlottables);
+    }
+    QRect clipRect() const override { return mParentPlot->axisRect()->rect(); }
+    void draw(QCPPainter* painter) override;
+
+private:
+    void setPixels(const std::vector<QPoint>& pts, QPoint origin, QRgb color);
+
+    std::vector<ColumnTrace*> traces_;
+    QImage picture_;
+};
+
 // A trace over time as the least, greatest, first and last value of each pixel column of the axis
 // rect. Drawn as one polyline through whole pixels: a point on the pixel of the one before, or
 // that only carries on a row or a column in the same direction, lights no other pixel and is
@@ -84,16 +113,19 @@ public:
         return r;
     }
 
-protected:
-    void draw(QCPPainter* painter) override {
-        if (!any_ || !mKeyAxis || !mValueAxis) return;
+    // Its polyline through whole device pixels at `ratio` device pixels a unit of the plot:
+    // the first, least, greatest and last value of each column, at the column's middle.
+    const std::vector<QPoint>& outline(double ratio) {
+        points_.clear();
+        if (!any_ || !mKeyAxis || !mValueAxis) return points_;
         // Columns and pixels in step: column c is the c-th pixel column from the key axis's start.
-        const double x0 = mKeyAxis->coordToPixel(from_ + 0.5 * per_);
-        const double x1 = mKeyAxis->coordToPixel(from_ + 1.5 * per_);
-        const double y0 = mValueAxis->coordToPixel(0), y1 = mValueAxis->coordToPixel(1);
+        const double x0 = mKeyAxis->coordToPixel(from_ + 0.5 * per_) * ratio;
+        const double dx = (mKeyAxis->coordToPixel(from_ + 1.5 * per_) - mKeyAxis->coordToPixel(from_ + 0.5 * per_)) * ratio;
+        const double y0 = mValueAxis->coordToPixel(0) * ratio, y1 = mValueAxis->coordToPixel(1) * ratio;
         const QRect r = clipRect();
         // Far outside the rect is as good as just outside it, and keeps the pixels in range.
-        const int top = r.top() - r.height() - 2, bottom = r.bottom() + r.height() + 2;
+        const int top = static_cast<int>((r.top() - r.height() - 2) * ratio);
+        const int bottom = static_cast<int>((r.bottom() + r.height() + 2) * ratio);
         const double dy = y1 - y0, below = y0 - top, span = bottom - top;
         auto row = [&](double v) {
             // Whole pixels down from `top`, within [0, span] (a value that is no number at 0), so
@@ -103,26 +135,31 @@ protected:
             else if (y > span) y = span;
             return top + static_cast<int>(y);
         };
-        points_.clear();
-        const double dx = x1 - x0;
         for (std::size_t c = 0; c < cols_.size(); ++c) {
             const ui::PlotColumn& col = cols_[c];
             if (col.empty) continue;
             const int x = static_cast<int>(std::floor(x0 + dx * static_cast<double>(c)));
-            // The first, least, greatest and last value; one equal to the value before it adds nothing.
+            // A value equal to the one before it adds nothing.
             add({x, row(col.first)});
             if (col.min != col.first) add({x, row(col.min)});
             if (col.max != col.min) add({x, row(col.max)});
             if (col.last != col.max) add({x, row(col.last)});
         }
-        QPen pen = mPen;
-        // A 1-pixel pen drawn as a cosmetic one, as the library's graphs do: the same pixels, faster.
-        if (!painter->modes().testFlag(QCPPainter::pmVectorized) && qFuzzyCompare(pen.widthF(), 1.0)) pen.setWidth(0);
-        painter->setPen(pen);
+        if (points_.size() == 1) points_.push_back(points_.front());  // one lone pixel
+        return points_;
+    }
+
+protected:
+    // Drawn here only for an export (SVG, PDF); on the screen and in pictures the trace set
+    // draws every trace at once.
+    void draw(QCPPainter* painter) override {
+        if (!TraceSet::exporting(painter)) return;
+        const std::vector<QPoint>& pts = outline(1);
+        if (pts.empty()) return;
+        painter->setPen(mPen);
         painter->setBrush(Qt::NoBrush);
         applyDefaultAntialiasingHint(painter);
-        if (points_.size() == 1) points_.push_back(points_.front());  // one lone pixel
-        painter->drawPolyline(points_.data(), static_cast<int>(points_.size()));
+        painter->drawPolyline(pts.data(), static_cast<int>(pts.size()));
     }
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override {
         // As the library's graph draws its icon: a line through the middle (5 more on the right,
@@ -154,9 +191,72 @@ private:
     bool any_ = false;
     std::vector<QPoint> points_;
 };
-} // namespace
+void TraceSet::draw(QCPPainter* painter) {
+    if (exporting(painter) || traces_.empty()) return;
+    const QRect r = clipRect();
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const QSize size = (QSizeF(r.size()) * ratio).toSize();
+    if (size.isEmpty()) return;
+    if (picture_.size() != size) picture_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(1);
+    picture_.fill(Qt::transparent);
+    const QPoint origin = (QPointF(r.topLeft()) * ratio).toPoint();
+    for (ColumnTrace* t : traces_) {
+        const std::vector<QPoint>& pts = t->outline(ratio);
+        if (pts.empty()) continue;
+        const QPen pen = t->pen();
+        if (pen.style() == Qt::SolidLine && pen.widthF() <= 1 && pen.color().alpha() == 255 && pen.brush().style() == Qt::SolidPattern) {
+            setPixels(pts, origin, pen.color().rgba());
+            continue;
+        }
+        QPainter p(&picture_);
+        p.translate(-origin);
+        QPen cosmetic = pen;
+        if (qFuzzyCompare(cosmetic.widthF(), 1.0)) cosmetic.setWidth(0);
+        p.setPen(cosmetic);
+        p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+    }
+    picture_.setDevicePixelRatio(ratio);
+    painter->drawImage(r.topLeft(), picture_);
+}
 
-namespace detail {
+// The pixels of the polyline through `pts` (device pixels, `origin` the picture's top left): each
+// segment from one end to the other, both included, stepping along its longer side.
+void TraceSet::setPixels(const std::vector<QPoint>& pts, QPoint origin, QRgb color) {
+    const int w = picture_.width(), h = picture_.height();
+    const qsizetype stride = picture_.bytesPerLine() / 4;
+    auto* bits = reinterpret_cast<QRgb*>(picture_.bits());
+    auto plot = [&](int x, int y) {
+        if (x >= 0 && x < w && y >= 0 && y < h) bits[y * stride + x] = color;
+    };
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        int x = pts[i - 1].x() - origin.x(), y = pts[i - 1].y() - origin.y();
+        const int x1 = pts[i].x() - origin.x(), y1 = pts[i].y() - origin.y();
+        if (y == y1) {  // along a row: one run
+            if (y < 0 || y >= h) continue;
+            const int from = std::max(0, std::min(x, x1)), to = std::min(w - 1, std::max(x, x1));
+            if (from <= to) std::fill(bits + y * stride + from, bits + y * stride + to + 1, color);
+            continue;
+        }
+        const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
+        const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            plot(x, y);
+            if (x == x1 && y == y1) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+}
+
 
 // The axis labels, drawn in place of the library's (which lays out and shapes the text on every
 // layout and every replot) from a picture made once for each text, size and pixel ratio. The axes
@@ -239,6 +339,10 @@ private:
 } // namespace detail
 
 using detail::AxisLabels;
+using detail::ColumnTrace;
+using detail::LegendEntry;
+using detail::TraceSet;
+using detail::kColors;
 
 PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
     setNotAntialiasedElements(QCP::aeAll);  // a third cheaper, and plain enough
@@ -247,8 +351,12 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
     // second one to clear and to blend on every repaint.
     if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
     labels_ = new AxisLabels(this);
+    traceSet_ = new TraceSet(this);
+    // The cursors over the traces, whenever the traces were made.
+    addLayer(QStringLiteral("cursors"), layer(QStringLiteral("main")), limAbove);
     for (auto& c : cursors_) {
         c = new QCPItemStraightLine(this);
+        c->setLayer(QStringLiteral("cursors"));
         c->setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
         c->setVisible(false);
     }
@@ -284,6 +392,7 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
     xy_ = s.xy;
     clearPlottables();  // their legend entries with them
     plottables_.clear();
+    std::vector<ColumnTrace*> columnTraces;
     int i = 0;
     for (const ui::PlotTrace& t : s.traces) {
         QPen pen(kColors[i++ % 8]);
@@ -292,13 +401,15 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
         if (s.xy) {
             p = new QCPCurve(xAxis, yAxis);
         } else {
-            p = new ColumnTrace(xAxis, yAxis);
+            columnTraces.push_back(new ColumnTrace(xAxis, yAxis));
+            p = columnTraces.back();
         }
         p->setName(QString::fromStdString(t.name));
         p->setPen(pen);
         legend->addItem(new LegendEntry(legend, p));
         plottables_.push_back(p);
     }
+    traceSet_->setTraces(std::move(columnTraces));
 }
 
 void PlotCanvas::draw(const ui::PlotState& s, bool now) {

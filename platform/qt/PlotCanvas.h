@@ -26,6 +26,7 @@ namespace tarvo::qt {
 
 namespace detail {
 class AxisLabels;
+class TraceSet;
 }
 
 class PlotCanvas final : public QCustomPlot {
@@ -66,7 +67,8 @@ private:
     std::string xLabel_, yLabel_;
     std::vector<QCPAbstractPlottable*> plottables_;  // one a trace, in the order of the traces
     std::array<QCPItemStraightLine*, 2> cursors_{};
-    detail::AxisLabels* labels_ = nullptr;  // owned by the plot, as its layerables are
+    detail::AxisLabels* labels_ = nullptr;  // both owned by the plot, as its layerables are
+    detail::TraceSet* traceSet_ = nullptr;
     std::vector<ui::PlotColumn> cols_;
     int columns_ = -1;
     std::optional<LayoutKey> laidOut_;  // the layout draw() made, which the replot may keep
