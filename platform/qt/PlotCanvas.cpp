@@ -412,7 +412,7 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
     traceSet_->setTraces(std::move(columnTraces));
 }
 
-void PlotCanvas::draw(const ui::PlotState& s, bool now) {
+void PlotCanvas::draw(const ui::PlotState& s, RefreshPriority refresh) {
     makeTraces(s);
     if (s.xLabel != xLabel_) labels_->setText(xAxis, QString::fromStdString(xLabel_ = s.xLabel));
     if (s.yLabel != yLabel_) labels_->setText(yAxis, QString::fromStdString(yLabel_ = s.yLabel));
@@ -430,7 +430,7 @@ void PlotCanvas::draw(const ui::PlotState& s, bool now) {
         else fillColumns(plottables_[i], *s.traces[i].series, s.view.x);
     }
     placeCursors(s);
-    replot(now ? rpImmediateRefresh : rpQueuedReplot);
+    replot(refresh);
 }
 
 void PlotCanvas::fitPath(const ui::PlotState& s) {

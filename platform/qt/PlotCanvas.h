@@ -33,8 +33,8 @@ class PlotCanvas final : public QCustomPlot {
 public:
     explicit PlotCanvas(QWidget* parent);
     // Brings the drawing to `s`: the objects that changed, the points of every trace, and one
-    // replot, queued (or made at once, for a picture taken now).
-    void draw(const ui::PlotState& s, bool now = false);
+    // replot, queued by default (rpQueuedRefresh: drawn now, for a picture being taken).
+    void draw(const ui::PlotState& s, RefreshPriority refresh = rpQueuedReplot);
     // The width of the axis rect the traces were last reduced for.
     int drawnColumns() const { return columns_; }
 

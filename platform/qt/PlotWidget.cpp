@@ -40,9 +40,19 @@ void PlotWidget::showState() {
 }
 
 void PlotWidget::drawNow() {
+    if (!pending_) return;
     pending_ = false;
     drawn_ = control_.plot().revision;
     plot_->draw(control_.plot());
+}
+
+void PlotWidget::drawBeforePaint() {
+    // Painted before the event loop has run (a picture of the window taken now): the buffers are
+    // drawn first, so that the library's widget shows the state now.
+    if (!pending_) return;
+    pending_ = false;
+    drawn_ = control_.plot().revision;
+    plot_->draw(control_.plot(), QCustomPlot::rpQueuedRefresh);
 }
 
 bool PlotWidget::eventFilter(QObject* watched, QEvent* e) {
@@ -50,6 +60,7 @@ bool PlotWidget::eventFilter(QObject* watched, QEvent* e) {
     ui::Dialog& d = control_.dialog();
     const ui::PlotView v = control_.plot().view;
     switch (e->type()) {
+    case QEvent::Paint: drawBeforePaint(); return false;
     case QEvent::Wheel: {
         auto* w = static_cast<QWheelEvent*>(e);
         const double steps = w->angleDelta().y() / 120.0;
@@ -130,11 +141,13 @@ void PlotWidget::contextMenu(const QPoint& at) {
 }
 
 bool PlotWidget::savePng(const QString& path) {
+    pending_ = true;
     drawNow();
     return plot_->savePng(path, plot_->width(), plot_->height());
 }
 
 bool PlotWidget::saveSvg(const QString& path) {
+    pending_ = true;
     drawNow();
     QSvgGenerator svg;
     svg.setFileName(path);

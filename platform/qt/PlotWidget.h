@@ -31,6 +31,7 @@ protected:
 
 private:
     void drawNow();
+    void drawBeforePaint();
     void contextMenu(const QPoint& at);
 
     ui::Control& control_;

@@ -1,6 +1,7 @@
 // The plot control as the desktop front end draws it: traces at their place, a single-sample peak
 // kept by the reduction to pixel columns, every pixel column of a trace covering its samples and
-// nothing beyond them, new traces replacing the old ones, a path at one scale on both axes, the
+// nothing beyond them, new traces replacing the old ones, a picture taken at once showing the
+// state set just before, a path at one scale on both axes, the
 // mouse placing a cursor and zooming (both reaching the dialog), and the view saved as PNG and
 // SVG files.
 #include "Probe.h"
@@ -255,6 +256,17 @@ TEST(PlotWidget, NewTracesReplaceTheOldOnesAndTheLastChangeIsWhatIsDrawn) {
     EXPECT_LE(high.bottom - high.top, 1);
     EXPECT_LT(high.bottom, second.height() / 2);  // 90 of 50..100: the upper part
     EXPECT_LT(high.top, extentOf(first, kFirstTrace).top);
+}
+
+TEST(PlotWidget, APictureTakenBeforeTheEventLoopRunsShowsTheStateNow) {
+    // As a window's picture for a report or a shot is taken: the state set, then grabbed at once.
+    ShownPlot s;
+    s.picture();
+    s.plot().setPlotTraces({{"ramp", series(1000, [](int i) { return i / 10.0; }), false}});
+    showView(s.plot(), 0, 1000, 0, 100);
+    const Extent ramp = extentOf(s.widget->grab().toImage(), kFirstTrace);
+    ASSERT_TRUE(ramp.any());
+    EXPECT_GT(ramp.right - ramp.left, s.widget->width() / 2);
 }
 
 TEST(PlotWidget, APathIsDrawnAtOneScaleOnBothAxes) {
