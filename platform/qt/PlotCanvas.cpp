@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace tarvo::qt {
 
@@ -73,7 +74,7 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
-    void setPixels(const std::vector<QPoint>& pts, QPoint origin, QRgb color);
+    void setPixels(std::span<const QPoint> pts, QPoint origin, QRgb color);
 
     std::vector<ColumnTrace*> traces_;
     QImage picture_;
@@ -115,9 +116,8 @@ public:
 
     // Its polyline through whole device pixels at `ratio` device pixels a unit of the plot:
     // the first, least, greatest and last value of each column, at the column's middle.
-    const std::vector<QPoint>& outline(double ratio) {
-        points_.clear();
-        if (!any_ || !mKeyAxis || !mValueAxis) return points_;
+    std::span<const QPoint> outline(double ratio) {
+        if (!any_ || !mKeyAxis || !mValueAxis) return {};
         // Columns and pixels in step: column c is the c-th pixel column from the key axis's start.
         const double x0 = mKeyAxis->coordToPixel(from_ + 0.5 * per_) * ratio;
         const double dx = (mKeyAxis->coordToPixel(from_ + 1.5 * per_) - mKeyAxis->coordToPixel(from_ + 0.5 * per_)) * ratio;
@@ -135,18 +135,48 @@ public:
             else if (y > span) y = span;
             return top + static_cast<int>(y);
         };
+        // Columns a whole number of device pixels wide (as they are, but for an export at another
+        // size) step by whole pixels from the first.
+        const bool whole = std::fabs(dx - std::round(dx)) < 1e-6;
+        const int xStart = static_cast<int>(std::floor(x0)), xStep = static_cast<int>(std::round(dx));
+        // Written through a pointer into room for four points a column, cut to size at the end.
+        if (points_.size() < 4 * cols_.size() + 2) points_.resize(4 * cols_.size() + 2);
+        QPoint* const out = points_.data();
+        std::size_t n = 0;
+        // A point on the pixel of the one before, or that only carries on along the same row or
+        // column in the same direction, lights no other pixel: it replaces the one before or is
+        // left out.
+        auto add = [&](QPoint p) {
+            if (n > 0 && out[n - 1] == p) return;
+            if (n > 1) {
+                const QPoint a = out[n - 2], b = out[n - 1];
+                const bool alongRow = a.y() == b.y() && b.y() == p.y() && (a.x() < b.x()) == (b.x() < p.x());
+                const bool alongColumn = a.x() == b.x() && b.x() == p.x() && (a.y() < b.y()) == (b.y() < p.y());
+                if (alongRow || alongColumn) {
+                    out[n - 1] = p;
+                    return;
+                }
+            }
+            out[n++] = p;
+        };
         for (std::size_t c = 0; c < cols_.size(); ++c) {
             const ui::PlotColumn& col = cols_[c];
             if (col.empty) continue;
-            const int x = static_cast<int>(std::floor(x0 + dx * static_cast<double>(c)));
-            // A value equal to the one before it adds nothing.
+            const int x = whole ? xStart + static_cast<int>(c) * xStep
+                                : static_cast<int>(std::floor(x0 + dx * static_cast<double>(c)));
+            const int least = row(col.min), greatest = row(col.max);
+            if (least == greatest) {  // the whole column on one row: its first and last are too
+                add({x, least});
+                continue;
+            }
+            // The first, least, greatest and last value; one on the row of the one before adds nothing.
             add({x, row(col.first)});
-            if (col.min != col.first) add({x, row(col.min)});
-            if (col.max != col.min) add({x, row(col.max)});
-            if (col.last != col.max) add({x, row(col.last)});
+            add({x, least});
+            add({x, greatest});
+            add({x, row(col.last)});
         }
-        if (points_.size() == 1) points_.push_back(points_.front());  // one lone pixel
-        return points_;
+        if (n == 1) out[n++] = out[0];  // one lone pixel
+        return {out, n};
     }
 
 protected:
@@ -154,7 +184,7 @@ protected:
     // draws every trace at once.
     void draw(QCPPainter* painter) override {
         if (!TraceSet::exporting(painter)) return;
-        const std::vector<QPoint>& pts = outline(1);
+        const std::span<const QPoint> pts = outline(1);
         if (pts.empty()) return;
         painter->setPen(mPen);
         painter->setBrush(Qt::NoBrush);
@@ -171,25 +201,10 @@ protected:
     }
 
 private:
-    void add(QPoint p) {
-        const std::size_t n = points_.size();
-        if (n > 0 && points_[n - 1] == p) return;
-        if (n > 1) {
-            const QPoint a = points_[n - 2], b = points_[n - 1];
-            const bool alongRow = a.y() == b.y() && b.y() == p.y() && (a.x() < b.x()) == (b.x() < p.x());
-            const bool alongColumn = a.x() == b.x() && b.x() == p.x() && (a.y() < b.y()) == (b.y() < p.y());
-            if (alongRow || alongColumn) {
-                points_[n - 1] = p;
-                return;
-            }
-        }
-        points_.push_back(p);
-    }
-
     std::vector<ui::PlotColumn> cols_;
     double from_ = 0, per_ = 1;
     bool any_ = false;
-    std::vector<QPoint> points_;
+    std::vector<QPoint> points_;  // room for the outline, kept from frame to frame
 };
 void TraceSet::draw(QCPPainter* painter) {
     if (exporting(painter) || traces_.empty()) return;
@@ -202,7 +217,7 @@ void TraceSet::draw(QCPPainter* painter) {
     picture_.fill(Qt::transparent);
     const QPoint origin = (QPointF(r.topLeft()) * ratio).toPoint();
     for (ColumnTrace* t : traces_) {
-        const std::vector<QPoint>& pts = t->outline(ratio);
+        const std::span<const QPoint> pts = t->outline(ratio);
         if (pts.empty()) continue;
         const QPen pen = t->pen();
         if (pen.style() == Qt::SolidLine && pen.widthF() <= 1 && pen.color().alpha() == 255 && pen.brush().style() == Qt::SolidPattern) {
@@ -222,7 +237,7 @@ void TraceSet::draw(QCPPainter* painter) {
 
 // The pixels of the polyline through `pts` (device pixels, `origin` the picture's top left): each
 // segment from one end to the other, both included, stepping along its longer side.
-void TraceSet::setPixels(const std::vector<QPoint>& pts, QPoint origin, QRgb color) {
+void TraceSet::setPixels(std::span<const QPoint> pts, QPoint origin, QRgb color) {
     const int w = picture_.width(), h = picture_.height();
     const qsizetype stride = picture_.bytesPerLine() / 4;
     auto* bits = reinterpret_cast<QRgb*>(picture_.bits());
@@ -241,8 +256,10 @@ void TraceSet::setPixels(const std::vector<QPoint>& pts, QPoint origin, QRgb col
         const int dx = std::abs(x1 - x), sx = x < x1 ? 1 : -1;
         const int dy = -std::abs(y1 - y), sy = y < y1 ? 1 : -1;
         int err = dx + dy;
+        const bool inside = std::min(x, x1) >= 0 && std::max(x, x1) < w && std::min(y, y1) >= 0 && std::max(y, y1) < h;
         for (;;) {
-            plot(x, y);
+            if (inside) bits[y * stride + x] = color;
+            else plot(x, y);
             if (x == x1 && y == y1) break;
             const int e2 = 2 * err;
             if (e2 >= dy) {
