@@ -1,12 +1,15 @@
 // The Motion scope at its busiest: seven four-axis modules, every axis on a continuous move, the
 // scope showing the logic position of all 28 axes (28 traces) at 30 frames a second.
 //  1. Desktop (Qt, the real clock), side by side in one run, alternating for several rounds: the
-//     program's CPU with the scope closed and with it open; the medians' difference is the scope's
-//     share of one core (goal: 5 % at most). While open, the main thread's busy time between two
-//     frames is a frame's time (goal: 8 ms at most, at the 95th percentile and worst).
+//     program's CPU with the scope closed and with it open, its view full (each opening first
+//     gathers the whole span, 10 s of every trace, before it is measured); the medians' difference
+//     is the scope's share of one core (goal: 5 % at most). While open, the main thread's busy time
+//     in each frame period is a frame's time (goal: 8 ms at most, at the 95th percentile).
 //  2. Headless, on the virtual clock: the resident memory over a virtual hour with the scope open
 //     (goal: flat, under 1 MB of growth once the ten minutes of history have filled).
 //   scope_bench [SECONDS_PER_PHASE=3] [ROUNDS=3] [VIRTUAL_MINUTES=60]
+//   scope_bench --frames N   only N frames of the open scope on the desktop, at its own pace:
+//                            for callgrind, collecting `desktopFrames` alone
 #include "app/Session.h"
 #include "bench/FullRack.h"
 #include "instruments/ScopeDialog.h"
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -124,11 +128,42 @@ MemoryResult virtualHour(int minutes) {
     return m;
 }
 
+constexpr double kCpuGoal = 5.0;    // % of one core, open over closed
+constexpr double kFrameGoalMs = 8.0;  // a frame's busy time at the 95th percentile
+
+// The samples a trace has in the view: 10,000 when its 10 s are full.
+std::size_t samplesInView(const tarvo::instruments::ScopeDialog& scope) {
+    if (scope.traces().empty()) return 0;
+    const auto& h = *scope.traces().front().history;
+    return h.size() - h.lowerBound(scope.plot().view.x.from);
+}
+
+// Opens the scope on all axes and lets it gather its whole span, so that its view is full.
+void openFull(tarvo::instruments::ScopeDialog& scope, tarvo::ui::Dialog* owner) {
+    showAllAxes(scope, owner);
+    pump(static_cast<double>(scope.spanMs()) / 1000 + 0.3);
+}
+
+// The scope's frames, each waited for on the event loop and drawn by Qt: what callgrind collects.
+[[gnu::noinline]] void desktopFrames(const tarvo::instruments::ScopeDialog& scope, int frames) {
+    std::uint64_t seen = scope.plot().revision;
+    for (int drawn = 0; drawn < frames;) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (scope.plot().revision != seen) {
+            seen = scope.plot().revision;
+            ++drawn;
+        }
+    }
+    QCoreApplication::processEvents();  // the last frame's repaint
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const double phase = argc > 1 ? std::atof(argv[1]) : 3.0;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const bool framesOnly = argc == 3 && std::strcmp(argv[1], "--frames") == 0;
+    const int onlyFrames = framesOnly ? std::max(1, std::atoi(argv[2])) : 0;
+    const double phase = argc > 1 && !framesOnly ? std::atof(argv[1]) : 3.0;
+    const int rounds = argc > 2 && !framesOnly ? std::atoi(argv[2]) : 3;
     const int minutes = argc > 3 ? std::atoi(argv[3]) : 60;
 
     TimedApplication app(argc, argv);
@@ -145,18 +180,27 @@ int main(int argc, char** argv) {
         moveEverything(s, 200);
         tarvo::instruments::ScopeDialog& scope = s.program()->scopeDialog();
         tarvo::ui::Dialog* main = s.program()->application().mainDialog();
-        showAllAxes(scope, main);
+        openFull(scope, main);
         const int traces = static_cast<int>(scope.plot().traces.size());
-        pump(1.0);  // settled, its history warm
+        if (framesOnly) {
+            desktopFrames(scope, onlyFrames);
+            ok = true;
+            s.program()->application().mainDialog()->endDialog(0);
+            return;
+        }
+        std::printf("scope on %d traces, 7 modules x 4 axes moving, 30 fps; goals: extra CPU %.2f %% of one core "
+                    "at most, frame p95 %.0f ms at most\n",
+                    traces, kCpuGoal, kFrameGoalMs);
+        std::fflush(stdout);
         std::vector<double> closed, open, frames;
+        std::size_t shownSamples = samplesInView(scope);
         for (int r = 0; r < rounds; ++r) {
             scope.close();
             pump(0.3);
             double c0 = cpuSeconds();
             pump(phase);
             closed.push_back((cpuSeconds() - c0) / phase * 100);
-            showAllAxes(scope, main);
-            pump(0.3);
+            openFull(scope, main);
             c0 = cpuSeconds();
             // A frame: the busy time of each frame period, measured period by period.
             const int periods = static_cast<int>(phase * 1000 / tarvo::instruments::ScopeDialog::kFramePeriodMs);
@@ -168,6 +212,7 @@ int main(int argc, char** argv) {
             }
             app.timing = false;
             open.push_back((cpuSeconds() - c0) / phase * 100);
+            shownSamples = std::min(shownSamples, samplesInView(scope));
         }
         std::sort(closed.begin(), closed.end());
         std::sort(open.begin(), open.end());
@@ -176,14 +221,14 @@ int main(int argc, char** argv) {
         for (double f : frames) mean += f;
         mean /= static_cast<double>(std::max<std::size_t>(frames.size(), 1));
         const double p95 = percentile(frames, 0.95), worst = percentile(frames, 1.0);
-        const bool cpuOk = mo - mc <= 5.0, frameOk = p95 <= 8.0;
-        std::printf("scope on %d traces, 7 modules x 4 axes moving, 30 fps\n", traces);
+        const bool cpuOk = mo - mc <= kCpuGoal, frameOk = p95 <= kFrameGoalMs;
+        std::printf("view: %zu samples a trace at the least (10 s at 1 kHz: 10000)\n", shownSamples);
         std::printf("                      CPU %% of one core (median of %d rounds of %.1f s)\n", rounds, phase);
         std::printf("scope closed          %6.2f\n", mc);
         std::printf("scope open            %6.2f\n", mo);
-        std::printf("extra                 %6.2f   (goal 5.00 at most)  %s\n", mo - mc, cpuOk ? "pass" : "FAIL");
-        std::printf("frame ms              mean %.2f  p95 %.2f  worst %.2f   (goal 8 at most, p95)  %s\n", mean, p95,
-                    worst, frameOk ? "pass" : "FAIL");
+        std::printf("extra                 %6.2f   (goal %.2f at most)  %s\n", mo - mc, kCpuGoal, cpuOk ? "pass" : "FAIL");
+        std::printf("frame ms              mean %.2f  p95 %.2f  worst %.2f   (goal %.0f at most, p95)  %s\n", mean, p95,
+                    worst, kFrameGoalMs, frameOk ? "pass" : "FAIL");
         std::fflush(stdout);
         const MemoryResult m = virtualHour(minutes);
         std::printf("memory over %d virtual minutes, scope open on %d traces (resident kB):\n", minutes, m.traces);

@@ -1,6 +1,9 @@
 // The plot control as the desktop front end draws it: traces at their place, a single-sample peak
-// kept by the reduction to pixel columns, a path at one scale on both axes, the mouse placing a
-// cursor and zooming (both reaching the dialog), and the view saved as PNG and SVG files.
+// kept by the reduction to pixel columns, every pixel column of a trace covering its samples and
+// nothing beyond them, new traces replacing the old ones, a picture taken at once showing the
+// state set just before, a path at one scale on both axes, the
+// mouse placing a cursor and zooming (both reaching the dialog), and the view saved as PNG and
+// SVG files.
 #include "Probe.h"
 
 #include "platform/qt/PlotWidget.h"
@@ -14,8 +17,11 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tarvo::qt::test {
 namespace {
@@ -23,6 +29,7 @@ namespace {
 constexpr int kPlot = 50;
 const QColor kFirstTrace(31, 119, 180);  // the first trace's colour
 const QColor kSecondTrace(255, 127, 14);
+const QColor kThirdTrace(44, 160, 44);
 
 ui::DialogTemplate makeTemplate() {
     ui::DialogTemplate t;
@@ -159,6 +166,107 @@ TEST(PlotWidget, ReducingToPixelColumnsKeepsEveryPeak) {
             if (img.pixelColor(x, reached) == kFirstTrace) peakColumn = x;
         EXPECT_LE(std::abs(peakColumn - column), 3) << peak.at;
     }
+}
+
+// The rows of colour `c` in pixel column x.
+std::vector<int> rowsOf(const QImage& img, int x, const QColor& c) {
+    std::vector<int> rows;
+    for (int y = 0; y < img.height(); ++y)
+        if (img.pixelColor(x, y) == c) rows.push_back(y);
+    return rows;
+}
+
+TEST(PlotWidget, EveryPixelColumnCoversItsSamplesAndNothingBeyondThem) {
+    // 20,000 samples on a few hundred columns, many to a column. Two flat traces above and below
+    // everything give the rows of two values and the columns of the view.
+    struct Signal {
+        const char* name;
+        double (*f)(int);
+    };
+    const Signal signals[] = {
+        {"noise", [](int i) { return static_cast<double>((i * 7919L * 104729L) % 161) - 80; }},
+        {"square", [](int i) { return (i / 37) % 2 ? 60.0 : -60.0; }},
+        {"slow ramp", [](int i) { return -80 + 160.0 * i / 20'000; }},
+        {"single-sample spikes", [](int i) { return i % 1013 == 0 ? ((i / 1013) % 2 ? 90.0 : -90.0) : 0.0; }},
+        {"fast sine", [](int i) { return 85 * std::sin(i / 5.0); }},
+    };
+    constexpr int kSamples = 20'000;
+    for (const Signal& sig : signals) {
+        ShownPlot s;
+        s.plot().setPlotTraces({{"signal", series(kSamples, sig.f), false},
+                                {"top", series(kSamples, [](int) { return 95.0; }), false},
+                                {"bottom", series(kSamples, [](int) { return -95.0; }), false}});
+        showView(s.plot(), 0, kSamples, -100, 100);
+        const QImage img = s.picture();
+        const Extent top = extentOf(img, kSecondTrace), bottom = extentOf(img, kThirdTrace);
+        ASSERT_TRUE(top.any() && bottom.any()) << sig.name;
+        ASSERT_EQ(top.top, top.bottom) << sig.name;
+        const auto row = [&](double v) { return bottom.top + (v + 95) * (top.top - bottom.top) / 190.0; };
+        // The first column lies under the value axis's line.
+        const int left = bottom.left - 1;
+        ASSERT_EQ(img.pixelColor(left, bottom.top), QColor(Qt::black)) << sig.name;
+        const int columns = bottom.right - left + 1;
+        ASSERT_GT(columns, 300) << sig.name;
+        const double per = static_cast<double>(kSamples) / columns;
+        // The least and greatest value of the samples of columns [from, to].
+        const auto extremes = [&](int from, int to) {
+            double lo = 1e9, hi = -1e9;
+            for (int i = std::max(0, static_cast<int>(std::ceil(from * per))); i < kSamples && i < (to + 1) * per; ++i) {
+                lo = std::min(lo, sig.f(i));
+                hi = std::max(hi, sig.f(i));
+            }
+            return std::pair{lo, hi};
+        };
+        // (The first few columns lie under the value axis's ticks.)
+        for (int c = 6; c < columns; ++c) {
+            const std::vector<int> lit = rowsOf(img, left + c, kFirstTrace);
+            ASSERT_FALSE(lit.empty()) << sig.name << " column " << c;
+            // Every row between the column's least and greatest value is lit (a pixel either way
+            // for rounding) ...
+            const auto [lo, hi] = extremes(c, c);
+            for (int y = static_cast<int>(std::ceil(row(hi))) + 1; y <= static_cast<int>(row(lo)) - 1; ++y)
+                ASSERT_TRUE(std::binary_search(lit.begin(), lit.end(), y)) << sig.name << " column " << c << " row " << y;
+            // ... and nothing beyond the values of it and its neighbours, which the joins reach.
+            const auto [nlo, nhi] = extremes(c - 1, c + 1);
+            EXPECT_GE(lit.front(), std::floor(row(nhi)) - 1) << sig.name << " column " << c;
+            EXPECT_LE(lit.back(), std::ceil(row(nlo)) + 1) << sig.name << " column " << c;
+        }
+    }
+}
+
+TEST(PlotWidget, NewTracesReplaceTheOldOnesAndTheLastChangeIsWhatIsDrawn) {
+    ShownPlot s;
+    s.plot().setPlotTraces({{"low", series(1000, [](int) { return 10.0; }), false},
+                            {"ramp", series(1000, [](int i) { return i / 10.0; }), false}});
+    showView(s.plot(), 0, 1000, 0, 100);
+    const QImage first = s.picture();
+    ASSERT_TRUE(extentOf(first, kSecondTrace).any());
+    // One trace in place of the two, and two views set before the event loop runs: the last one
+    // is drawn, with the one trace only.
+    s.plot().setPlotTraces({{"high", series(1000, [](int) { return 90.0; }), false}});
+    ui::PlotView v = s.plot().plot().view;
+    v.x = {0, 500};
+    s.plot().setPlotView(v);
+    v.y = {50, 100};
+    s.plot().setPlotView(v);
+    const QImage second = s.picture();
+    EXPECT_FALSE(extentOf(second, kSecondTrace).any());
+    const Extent high = extentOf(second, kFirstTrace);
+    ASSERT_TRUE(high.any());
+    EXPECT_LE(high.bottom - high.top, 1);
+    EXPECT_LT(high.bottom, second.height() / 2);  // 90 of 50..100: the upper part
+    EXPECT_LT(high.top, extentOf(first, kFirstTrace).top);
+}
+
+TEST(PlotWidget, APictureTakenBeforeTheEventLoopRunsShowsTheStateNow) {
+    // As a window's picture for a report or a shot is taken: the state set, then grabbed at once.
+    ShownPlot s;
+    s.picture();
+    s.plot().setPlotTraces({{"ramp", series(1000, [](int i) { return i / 10.0; }), false}});
+    showView(s.plot(), 0, 1000, 0, 100);
+    const Extent ramp = extentOf(s.widget->grab().toImage(), kFirstTrace);
+    ASSERT_TRUE(ramp.any());
+    EXPECT_GT(ramp.right - ramp.left, s.widget->width() / 2);
 }
 
 TEST(PlotWidget, APathIsDrawnAtOneScaleOnBothAxes) {

@@ -1,0 +1,77 @@
+#pragma once
+// The drawing of a plot control's state with QCustomPlot, kept between frames: the graphs, their
+// legend entries and the cursors are made once for a set of traces and only given new points
+// after; each trace is reduced to its pixel columns; the legend's entries keep their size and
+// picture; and a frame lays the plot out once and draws it once, into one buffer.
+#include "platform/ui/Plot.h"
+
+// The library's header uses Qt's keywords (and foreach), which this front end switches off (QT_NO_KEYWORDS).
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#define emit Q_EMIT
+#define foreach Q_FOREACH
+#include <qcustomplot.h>
+#undef signals
+#undef slots
+#undef emit
+#undef foreach
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvo::qt {
+
+namespace detail {
+class AxisLabels;
+class TraceSet;
+}
+
+class PlotCanvas final : public QCustomPlot {
+public:
+    explicit PlotCanvas(QWidget* parent);
+    // Brings the drawing to `s`: the objects that changed, the points of every trace, and one
+    // replot, queued by default (rpQueuedRefresh: drawn now, for a picture being taken).
+    void draw(const ui::PlotState& s, RefreshPriority refresh = rpQueuedReplot);
+    // The width of the axis rect the traces were last reduced for.
+    int drawnColumns() const { return columns_; }
+
+private:
+    struct TraceKey {
+        std::string name;
+        const ui::PlotSeries* series = nullptr;
+        bool dashed = false;
+        friend bool operator==(const TraceKey&, const TraceKey&) = default;
+    };
+    void makeTraces(const ui::PlotState& s);
+    void fitPath(const ui::PlotState& s);
+    void fillColumns(QCPAbstractPlottable* trace, const ui::PlotSeries& series, const ui::PlotRange& x);
+    void fillCurve(QCPCurve* curve, const ui::PlotSeries& series);
+    void placeCursors(const ui::PlotState& s);
+    // What a layout depends on that a frame changes: the size and the ranges.
+    struct LayoutKey {
+        QRect viewport;
+        double x0, x1, y0, y1;
+        bool legend;
+        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+    };
+    LayoutKey layoutKey() const;
+    void layOut();
+    void updateLayout() override;
+
+    std::vector<TraceKey> traces_;
+    bool xy_ = false;
+    bool made_ = false;
+    std::string xLabel_, yLabel_;
+    std::vector<QCPAbstractPlottable*> plottables_;  // one a trace, in the order of the traces
+    std::array<QCPItemStraightLine*, 2> cursors_{};
+    detail::AxisLabels* labels_ = nullptr;  // both owned by the plot, as its layerables are
+    detail::TraceSet* traceSet_ = nullptr;
+    std::vector<ui::PlotColumn> cols_;
+    int columns_ = -1;
+    std::optional<LayoutKey> laidOut_;  // the layout draw() made, which the replot may keep
+};
+
+} // namespace tarvo::qt
