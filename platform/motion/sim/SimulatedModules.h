@@ -108,6 +108,10 @@ private:
     // As advanceModule, the path found faster (the same values; see PathWatch).
     void advance(SimModule& m, double t);
     void advancePath(SimModule& m, double t);
+    // Brings the module to t as advance does; a read of an axis's counter or speed (GET_LP, GET_EP,
+    // GET_CV of `mask`'s lowest axis) during a path that cannot end or be stopped by then takes only
+    // what it needs of the path: true, and `out` is what the call returns.
+    bool readDuringPath(SimModule& m, double t, Op op, std::int64_t mask, std::int32_t& out);
     // When the path of card c could first be blocked (see Interpolation::clearUntil); kForever if never.
     double pathClearUntil(SimModule& m, std::size_t c);
     template <class F>
