@@ -96,6 +96,11 @@ public:
     // Reference evaluation of paths: every call reads the path the long way (each value on its own,
     // the whole path searched for stop signals). The same results; tests compare the two.
     void setReferencePaths(bool on) { referencePaths_ = on; }
+    // The same for reads during a single axis's move (Axis::setReferenceReads), on every axis.
+    void setReferenceReads(bool on) {
+        for (SimModule& m : modules_)
+            for (Axis& x : m.axes) x.setReferenceReads(on);
+    }
 
     // One observer at most; nullptr: none, and nothing is told.
     void setObserver(ChangeObserver* observer) { observer_ = observer; }
