@@ -401,15 +401,21 @@ bool Interpolation::fastPosition(double t, int k, std::int64_t& p) const {
     return true;
 }
 
-// The path's speed for its first axis, a line's axis speed |u| v for the others (the reference's
-// product: within |u| dv + 2u v), to the whole pulse per second. An arc's other axis needs its
-// angle: left to sample().
+// The path's speed for its first axis, the others' |u| v, to the whole pulse per second: a line's u
+// the reference's own (the product within |u| dv + 2u v of the reference's), an arc's from its
+// angle (as arcFast has it).
 bool Interpolation::fastSpeed(double t, int k, std::int64_t& v) const {
     double pv = 0, dv = 0;
-    if (k < 0 || k >= count_ || (k > 0 && arc_) || !(t < end_) || !fastPathSpeed(t, pv, dv)) return false;
+    if (k < 0 || k >= count_ || !(t < end_) || !fastPathSpeed(t, pv, dv)) return false;
     if (k == 0) {
         v = dv == 0 ? roundHalfAway(pv) : static_cast<std::int64_t>(nearestWhole(pv));
         return true;
+    }
+    if (arc_) {
+        double s = 0, ds = 0, c = 0, sn = 0;
+        if (!fastDistance(t, s, ds)) return false;
+        arcAngle(s, c, sn);
+        return roundSure(std::fabs(c) * pv, pv * (arcError(ds) + 4 * kU) + dv, v);
     }
     const double u = std::fabs(lineTangent_[static_cast<std::size_t>(k)]);
     const double av = u * pv;
