@@ -72,9 +72,8 @@ void SimulatedModules::advance(SimModule& m, double t) {
 double SimulatedModules::pathClearUntil(SimModule& m, std::size_t c) {
     const Interpolation& ip = m.interpolation;
     PathWatch& w = watch_[c];
-    std::array<std::uint64_t, 3> inputs{};
-    for (int k = 0; k < ip.count(); ++k)
-        inputs[static_cast<std::size_t>(k)] = m.axes[static_cast<std::size_t>(ip.axis(k))].inputSerial();
+    std::uint64_t inputs = 0;
+    for (int k = 0; k < ip.count(); ++k) inputs += m.axes[static_cast<std::size_t>(ip.axis(k))].inputSerial();
     if (!w.valid || w.changes != changes_[c] || w.plan != ip.serial() || w.inputs != inputs) {
         w.clearUntil = ip.clearUntil(m.lastAdvance, [&](int k, std::int64_t p, int dir) {
             return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
@@ -84,6 +83,13 @@ double SimulatedModules::pathClearUntil(SimModule& m, std::size_t c) {
         w.changes = changes_[c];
         w.plan = ip.serial();
         w.inputs = inputs;
+        w.alarm = false;
+        w.place = {-1, -1, -1, -1};
+        for (int k = 0; k < ip.count(); ++k) {
+            const std::size_t i = static_cast<std::size_t>(ip.axis(k));
+            w.place[i] = k;
+            w.alarm = w.alarm || m.axes[i].faults().alarmAfter.has_value();
+        }
     }
     return w.clearUntil;
 }
@@ -142,14 +148,11 @@ bool SimulatedModules::readDuringPath(SimModule& m, double t, Op op, std::int64_
         return false;
     }
     for (Axis& x : m.axes) x.advance(t);
-    int k = -1;  // the axis's place on the path
-    bool alarm = false;
-    for (int j = 0; j < ip.count(); ++j) {
-        if (ip.axis(j) == axis) k = j;
-        alarm = alarm || m.axes[static_cast<std::size_t>(ip.axis(j))].faults().alarmAfter.has_value();
-    }
     const std::size_t c = static_cast<std::size_t>(&m - &modules_[0]);
-    if (alarm || !(t < ip.endTime()) || !(t < pathClearUntil(m, c)) || t == watch_[c].sampledAt) {
+    const bool clear = t < pathClearUntil(m, c);
+    const PathWatch& w = watch_[c];
+    const int k = w.place[static_cast<std::size_t>(axis)];
+    if (!clear || w.alarm || !(t < ip.endTime()) || t == w.sampledAt) {
         advancePath(m, t);  // the path whole (or held already)
         return false;
     }

@@ -140,9 +140,13 @@ private:
     struct PathWatch {
         bool valid = false;
         std::uint64_t changes = 0, plan = 0;
-        std::array<std::uint64_t, 3> inputs{};
+        std::uint64_t inputs = 0;      // the path axes' inputSerial()s, summed: each only grows
         double clearUntil = 0;         // ms
         double sampledAt = kForever;   // ms: the axes hold the path's sample of this time
+        // What readDuringPath asks of the path: whether a path axis has a drive alarm fault (a
+        // fault set or cleared is a change), and each axis's place on the path (-1: off it).
+        bool alarm = false;
+        std::array<int, 4> place{-1, -1, -1, -1};
     };
     std::array<PathWatch, 8> watch_{};
     std::array<std::uint64_t, 8> changes_{};  // per card: calls and changes that may move a stop signal
