@@ -107,9 +107,12 @@ void expectSame(const Interpolation& ip, double t, const std::string& where) {
         ASSERT_EQ(smp.directions[i], ip.direction(k, t)) << where << " at t " << t << " axis " << k;
         ASSERT_EQ(std::llround(smp.axisSpeeds[i]), std::llround(ip.axisSpeed(k, t))) << where << " at t " << t << " axis " << k;
         std::int64_t alone = 0;
-        if (ip.fastPosition(t, k, alone)) ASSERT_EQ(alone, pos[i]) << where << " at t " << t << " axis " << k << " alone";
-        if (ip.fastSpeed(t, k, alone))
+        if (ip.fastPosition(t, k, alone)) {
+            ASSERT_EQ(alone, pos[i]) << where << " at t " << t << " axis " << k << " alone";
+        }
+        if (ip.fastSpeed(t, k, alone)) {
             ASSERT_EQ(alone, std::llround(k == 0 ? ip.speed(t) : ip.axisSpeed(k, t))) << where << " at t " << t << " axis " << k << " alone";
+        }
     }
 }
 
