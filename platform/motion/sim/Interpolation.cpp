@@ -39,7 +39,7 @@ struct SineTable {
 const SineTable kSine;
 constexpr double kSineError = 1.2e-15;
 
-void tableSinCos(double phi, double& c, double& s) {
+[[gnu::always_inline]] inline void tableSinCos(double phi, double& c, double& s) {
     const double jd = nearestWhole(phi * kSine.perStep);
     const double d = (phi - jd * kSine.stepHi) - jd * kSine.stepLo;
     const double d2 = d * d;
