@@ -7,6 +7,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace tarvo::motion::sim {
 namespace {
@@ -45,16 +46,18 @@ enum class Disturbance {
     SensorsMovedIn,       // both axes' limits moved close at kAtMs
     LimitLogicFlipped,    // SET_HLMT at kAtMs: both limits of the second axis read active
     Alarm,                // ALM enabled, actuated at kAtMs
+    AlarmFault,           // the second axis's drive alarm comes near its farthest point (ALM not enabled)
 };
 const Disturbance kDisturbances[] = {
     Disturbance::None,           Disturbance::LimitStretchAhead,   Disturbance::MinusLimitNear,
     Disturbance::SoftLimits,     Disturbance::Emg,                 Disturbance::StopSlowly,
     Disturbance::SoftLimitMovedIn, Disturbance::FilteredLimitForced, Disturbance::SensorsMovedIn,
-    Disturbance::LimitLogicFlipped, Disturbance::Alarm,
+    Disturbance::LimitLogicFlipped, Disturbance::Alarm,               Disturbance::AlarmFault,
 };
 const char* const kDisturbanceNames[] = {
     "None",   "LimitStretchAhead", "MinusLimitNear",      "SoftLimits",     "Emg",          "StopSlowly",
     "SoftLimitMovedIn", "FilteredLimitForced", "SensorsMovedIn", "LimitLogicFlipped", "Alarm",
+    "AlarmFault",
 };
 constexpr std::int64_t kAtMs = 61;
 
@@ -78,14 +81,14 @@ struct Twin {
 
 int axisOf(int mask) { return mask == X ? 0 : mask == Y ? 1 : mask == Z ? 2 : 3; }
 
-class PathEvaluation : public ::testing::TestWithParam<std::tuple<PathCase, Disturbance>> {};
-
-TEST_P(PathEvaluation, FastReadsMatchTheReference) {
+class PathEvaluation : public ::testing::TestWithParam<std::tuple<PathCase, Disturbance>> {
+protected:
     const PathCase& pc = std::get<0>(GetParam());
     const Disturbance d = std::get<1>(GetParam());
     const int first = axisOf(pc.masks[0]), second = axisOf(pc.masks[1]);
-    {
-        Twin tw;
+
+    // The vector speeds and the sensors of the disturbance, then the path.
+    void start(Twin& tw) {
         tw.run(Op::REGISTRATION, {kCard, kCard});
         tw.run(Op::RESET_CARD, {kCard});
         tw.run(Op::AXIS_ASSIGN, {kCard, pc.masks[0], pc.masks[1], pc.masks[2]});
@@ -111,57 +114,113 @@ TEST_P(PathEvaluation, FastReadsMatchTheReference) {
         tw.both([&](SimFixture& f) {
             f.sim.setSensors(kCard, first, s1);
             f.sim.setSensors(kCard, second, s2);
+            // On the arcs of radius 5000 the second axis is that far from its start only briefly.
+            if (d == Disturbance::AlarmFault) f.sim.setFault(kCard, second, AxisFault::alarm(4999));
         });
         if (d == Disturbance::FilteredLimitForced) tw.run(Op::SET_FILTER, {kCard, pc.masks[0], 1, 4});
         if (d == Disturbance::Alarm) tw.run(Op::SET_ALARM, {kCard, pc.masks[1], 1, 0});
         tw.run(pc.op, pc.args);
-
-        std::int64_t t = 0;
-        bool disturbed = false;
-        for (int n = 0; n < 20000; ++n) {
-            t += kSteps[n % std::size(kSteps)];
-            if (!disturbed && t >= kAtMs) {
-                disturbed = true;
-                tw.at(kAtMs);
-                switch (d) {
-                case Disturbance::Emg: tw.both([&](SimFixture& f) { f.sim.forceInput(kCard, second, Input::Emg, true); }); break;
-                case Disturbance::StopSlowly: tw.run(Op::STOP_SLOWLY, {kCard, pc.masks[1]}); break;
-                case Disturbance::SoftLimitMovedIn: tw.run(Op::SET_LP, {kCard, pc.masks[0], 5000}); break;
-                case Disturbance::FilteredLimitForced:
-                    tw.both([&](SimFixture& f) {
-                        f.sim.forceInput(kCard, first, Input::LimitPlus, true);
-                        f.sim.forceInput(kCard, first, Input::LimitMinus, true);
-                    });
-                    break;
-                case Disturbance::SensorsMovedIn:
-                    tw.both([&](SimFixture& f) {
-                        AxisSensors close;
-                        close.limitPlus = SensorSpan::from(2500);
-                        close.limitMinus = SensorSpan::upTo(-2500);
-                        f.sim.setSensors(kCard, first, close);
-                        f.sim.setSensors(kCard, second, close);
-                    });
-                    break;
-                case Disturbance::LimitLogicFlipped: tw.run(Op::SET_HLMT, {kCard, pc.masks[1], 1, 1}); break;
-                case Disturbance::Alarm: tw.both([&](SimFixture& f) { f.sim.forceInput(kCard, second, Input::Alarm, true); }); break;
-                default: break;
-                }
-            }
-            tw.at(t);
-            bool busy = false;
-            for (int axis = 0; axis < 4; ++axis) {
-                const int mask = 1 << axis;
-                for (const Op op : {Op::GET_LP, Op::GET_EP, Op::GET_CV, Op::GET_DI_ALL, Op::GET_ERROR_CODE}) {
-                    const std::int32_t fast = tw.fast.run(kFamily, op, {kCard, mask});
-                    const std::int32_t reference = tw.reference.run(kFamily, op, {kCard, mask});
-                    ASSERT_EQ(fast, reference) << callText(kFamily, op, {kCard, mask}) << " at " << t << " ms";
-                    if (op == Op::GET_DI_ALL && (fast & di4::kDrive)) busy = true;
-                }
-            }
-            if (!busy) break;
-        }
-        EXPECT_LT(t, 20'000) << "the path ends";
     }
+
+    // What happens at kAtMs.
+    void disturb(Twin& tw) {
+        tw.at(kAtMs);
+        switch (d) {
+        case Disturbance::Emg: tw.both([&](SimFixture& f) { f.sim.forceInput(kCard, second, Input::Emg, true); }); break;
+        case Disturbance::StopSlowly: tw.run(Op::STOP_SLOWLY, {kCard, pc.masks[1]}); break;
+        case Disturbance::SoftLimitMovedIn: tw.run(Op::SET_LP, {kCard, pc.masks[0], 5000}); break;
+        case Disturbance::FilteredLimitForced:
+            tw.both([&](SimFixture& f) {
+                f.sim.forceInput(kCard, first, Input::LimitPlus, true);
+                f.sim.forceInput(kCard, first, Input::LimitMinus, true);
+            });
+            break;
+        case Disturbance::SensorsMovedIn:
+            tw.both([&](SimFixture& f) {
+                AxisSensors close;
+                close.limitPlus = SensorSpan::from(2500);
+                close.limitMinus = SensorSpan::upTo(-2500);
+                f.sim.setSensors(kCard, first, close);
+                f.sim.setSensors(kCard, second, close);
+            });
+            break;
+        case Disturbance::LimitLogicFlipped: tw.run(Op::SET_HLMT, {kCard, pc.masks[1], 1, 1}); break;
+        case Disturbance::Alarm: tw.both([&](SimFixture& f) { f.sim.forceInput(kCard, second, Input::Alarm, true); }); break;
+        default: break;
+        }
+    }
+
+    // One read in both; false once the axis reads idle.
+    static std::int32_t compare(Twin& tw, int axis, Op op, std::int64_t t) {
+        const int mask = 1 << axis;
+        const std::int32_t fast = tw.fast.run(kFamily, op, {kCard, mask});
+        const std::int32_t reference = tw.reference.run(kFamily, op, {kCard, mask});
+        EXPECT_EQ(fast, reference) << callText(kFamily, op, {kCard, mask}) << " at " << t << " ms";
+        return fast;
+    }
+};
+
+TEST_P(PathEvaluation, FastReadsMatchTheReference) {
+    Twin tw;
+    start(tw);
+    std::int64_t t = 0;
+    bool disturbed = false;
+    for (int n = 0; n < 20000; ++n) {
+        t += kSteps[n % std::size(kSteps)];
+        if (!disturbed && t >= kAtMs) {
+            disturbed = true;
+            disturb(tw);
+        }
+        tw.at(t);
+        bool busy = false;
+        for (int axis = 0; axis < 4; ++axis)
+            for (const Op op : {Op::GET_LP, Op::GET_EP, Op::GET_CV, Op::GET_DI_ALL, Op::GET_ERROR_CODE}) {
+                const std::int32_t r = compare(tw, axis, op, t);
+                if (op == Op::GET_DI_ALL && (r & di4::kDrive)) busy = true;
+            }
+        ASSERT_FALSE(HasFailure());
+        if (!busy) break;
+    }
+    EXPECT_LT(t, 20'000) << "the path ends";
+}
+
+// One read an instant, of one axis, and now and then every read of every axis: a read takes only
+// what it needs of the path, and what it leaves out never shows in a later read.
+TEST_P(PathEvaluation, SingleReadsMatchTheReference) {
+    int off = 0;  // an axis off the path
+    while (off == first || off == second || (pc.op == Op::LINE_3D && off == axisOf(pc.masks[2]))) ++off;
+    // The second axis's position comes rarely: its drive alarm's short stretch passes unread.
+    const std::pair<int, Op> reads[] = {{first, Op::GET_LP}, {first, Op::GET_CV}, {off, Op::GET_LP},    {first, Op::GET_EP},
+                                        {second, Op::GET_CV}, {off, Op::GET_CV},  {first, Op::GET_CV},  {first, Op::GET_LP},
+                                        {off, Op::GET_EP},    {first, Op::GET_EP}, {second, Op::GET_CV}, {first, Op::GET_CV},
+                                        {first, Op::GET_LP},  {off, Op::GET_LP},   {first, Op::GET_CV},  {second, Op::GET_EP}};
+    Twin tw;
+    start(tw);
+    std::int64_t t = 0;
+    bool disturbed = false;
+    for (int n = 0; n < 40000; ++n) {
+        t += kSteps[n % std::size(kSteps)];
+        if (!disturbed && t >= kAtMs) {
+            disturbed = true;
+            disturb(tw);
+        }
+        tw.at(t);
+        if (n % 37 != 36) {
+            const auto& [axis, op] = reads[static_cast<std::size_t>(n) % std::size(reads)];
+            compare(tw, axis, op, t);
+            ASSERT_FALSE(HasFailure());
+            continue;
+        }
+        bool busy = false;
+        for (int axis = 0; axis < 4; ++axis)
+            for (const Op op : {Op::GET_DI_ALL, Op::GET_ERROR_CODE, Op::GET_LP, Op::GET_EP, Op::GET_CV}) {
+                const std::int32_t r = compare(tw, axis, op, t);
+                if (op == Op::GET_DI_ALL && (r & di4::kDrive)) busy = true;
+            }
+        ASSERT_FALSE(HasFailure());
+        if (!busy) break;
+    }
+    EXPECT_LT(t, 40'000) << "the path ends";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathEvaluation, ::testing::Combine(::testing::ValuesIn(kPaths), ::testing::ValuesIn(kDisturbances)),

@@ -95,7 +95,8 @@ double readTime(Rng& rng, double end, int n, int reads) {
     }
 }
 
-// Fast and reference reads at time t agree on every value the module takes from them.
+// Fast and reference reads at time t agree on every value the module takes from them: the sample,
+// and one axis's position or speed read alone (where the fast form answers).
 void expectSame(const Interpolation& ip, double t, const std::string& where) {
     const Interpolation::Sample smp = ip.sample(t);
     const auto pos = ip.positions(t);
@@ -105,6 +106,13 @@ void expectSame(const Interpolation& ip, double t, const std::string& where) {
         ASSERT_EQ(smp.positions[i], pos[i]) << where << " at t " << t << " axis " << k;
         ASSERT_EQ(smp.directions[i], ip.direction(k, t)) << where << " at t " << t << " axis " << k;
         ASSERT_EQ(std::llround(smp.axisSpeeds[i]), std::llround(ip.axisSpeed(k, t))) << where << " at t " << t << " axis " << k;
+        std::int64_t alone = 0;
+        if (ip.fastPosition(t, k, alone)) {
+            ASSERT_EQ(alone, pos[i]) << where << " at t " << t << " axis " << k << " alone";
+        }
+        if (ip.fastSpeed(t, k, alone)) {
+            ASSERT_EQ(alone, std::llround(k == 0 ? ip.speed(t) : ip.axisSpeed(k, t))) << where << " at t " << t << " axis " << k << " alone";
+        }
     }
 }
 

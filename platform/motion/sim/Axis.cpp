@@ -61,14 +61,11 @@ void Axis::reset(double nowMs) {
 
 void Axis::advance(double t) {
     if (t < now_) t = now_;
-    if (pendingForces_.empty() && nextAt_ > t) {  // nothing due: the common case of a read
+    // Nothing due: the common case of a read. A move's position and speed are found when a read
+    // asks for them.
+    if (pendingForces_.empty() && nextAt_ > t) {
         now_ = t;
         if (drive_ == Drive::Idle) speedNow_ = 0;
-        else if (drive_ == Drive::Move) {
-            const Sample smp = sample(now_);
-            speedNow_ = smp.v;
-            cache_ = {now_, serial_, smp.pulses};
-        }
         latchAlarm();
         return;
     }
@@ -108,11 +105,6 @@ void Axis::advance(double t) {
     }
     now_ = t;
     if (drive_ == Drive::Idle) speedNow_ = 0;
-    if (drive_ == Drive::Move) {
-        const Sample smp = sample(now_);
-        speedNow_ = smp.v;
-        cache_ = {now_, serial_, smp.pulses};
-    }
     latchAlarm();
 }
 
@@ -129,12 +121,17 @@ Axis::Sample Axis::sample(double t) const {
 
 std::int64_t Axis::positionNow() const {
     if (drive_ != Drive::Move) return machine_.position;
-    if (cache_.at == now_ && cache_.serial == serial_) return mo_.m0 + mo_.dir * cache_.pulses;
-    return mo_.m0 + mo_.dir * sample(now_).pulses;
+    if (cache_.at != now_ || cache_.serial != serial_) {
+        std::int64_t n = 0;
+        if (referenceReads_ || !fastPulses(n)) n = sample(now_).pulses;
+        cache_ = {now_, serial_, n};
+    }
+    return mo_.m0 + mo_.dir * cache_.pulses;
 }
 
 void Axis::setPlan(const Plan& plan) {
     mo_.plan = plan;
+    reader_.forget();
     ++serial_;
 }
 
@@ -152,7 +149,9 @@ std::int32_t Axis::currentSpeed() const {
     if (drive_ == Drive::Idle) return 0;
     if (drive_ == Drive::External) return static_cast<std::int32_t>(std::llround(std::min(speedNow_, 2.0e9)));
     // The speed the pulses run at; the plans themselves hold a move at SV or above.
-    return static_cast<std::int32_t>(std::llround(std::clamp(speedNow_, 1.0, 2.0e9)));
+    std::int32_t v = 0;
+    if (!referenceReads_ && fastSpeed(v)) return v;
+    return static_cast<std::int32_t>(std::llround(std::clamp(sample(now_).v, 1.0, 2.0e9)));
 }
 
 bool Axis::actuatedAt(Input in, std::int64_t p) const {

@@ -139,6 +139,10 @@ public:
     std::optional<std::int64_t> firstBlockedFrom(std::int64_t p, int dir) const;
 
     double nowMs() const { return now_; }
+    // Reads during a move by the reference's expressions alone (tests compare the two): otherwise
+    // positions and speeds come from PlanReader's fast form wherever it is sure of them. Kept
+    // across reset().
+    void setReferenceReads(bool on) { referenceReads_ = on; }
     // When the last home search ended (ms); meaningful once searching() is false.
     double searchEndedAt() const { return searchEndedAt_; }
 
@@ -183,6 +187,10 @@ private:
     double clampDrive(double v) const;
     Sample sample(double t) const;
     std::int64_t positionNow() const;
+    // The pulses covered and GET_CV's speed at now_ by the fast form (AxisRead.cpp); false where
+    // it cannot be sure they are the reference's.
+    bool fastPulses(std::int64_t& n) const;
+    bool fastSpeed(std::int32_t& v) const;
     bool sensedAt(Input in, std::int64_t p) const;
     bool actuatedAt(Input in, std::int64_t p) const;
     bool activeAt(Input in, std::int64_t p) const;
@@ -255,14 +263,17 @@ private:
     std::uint64_t events_ = 0;
     double speedNow_ = 0;
     double searchEndedAt_ = 0;
-    // The pulse count of the running motion at the last advance, valid while serial_ is unchanged.
+    // The pulse count of the running motion at a time, valid while serial_ is unchanged: found
+    // when a read first asks for it (an advance evaluates nothing).
     struct Cached {
         double at = -1;
         std::uint64_t serial = 0;
         std::int64_t pulses = 0;
     };
-    Cached cache_;
+    mutable Cached cache_;
     std::uint64_t serial_ = 0;
+    mutable PlanReader reader_;  // reads mo_.plan; forgets it in setPlan
+    bool referenceReads_ = false;
 };
 
 } // namespace tarvo::motion::sim

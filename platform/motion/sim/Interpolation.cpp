@@ -1,5 +1,7 @@
 #include "platform/motion/sim/Interpolation.h"
 
+#include "platform/motion/sim/Rounding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -7,59 +9,8 @@
 namespace tarvo::motion::sim {
 
 namespace {
+using namespace rounding;
 constexpr double kEps = 1e-6;
-constexpr double kExactInt = 4503599627370496.0;  // 2^52: from here on every double is whole
-
-// std::llround and std::floor for the path's coordinates, without a library call on every read:
-// below 2^52 the truncation and the fraction left are exact, so the results are the same. The
-// fraction decides by flags, not by a branch: it changes from read to read as a coordinate runs.
-std::int64_t roundHalfAway(double x) {
-    if (!(std::fabs(x) < kExactInt)) return static_cast<std::int64_t>(std::llround(x));
-    const auto i = static_cast<std::int64_t>(x);
-    const double f = x - static_cast<double>(i);
-    return i + static_cast<std::int64_t>(f >= 0.5) - static_cast<std::int64_t>(f <= -0.5);
-}
-std::int64_t floorToInt(double x) {
-    if (!(std::fabs(x) < kExactInt)) return static_cast<std::int64_t>(std::floor(x));
-    const auto i = static_cast<std::int64_t>(x);
-    return static_cast<double>(i) > x ? i - 1 : i;
-}
-
-// ---- fast forms --------------------------------------------------------------------------------
-// A read repeats the reference's expressions only where their result is in doubt. Each fast value
-// below differs from the reference's double by a bounded amount; when no rounding boundary (a whole
-// number for floor, a half for rounding) lies within that bound of it, both round to the same whole
-// number. u = 2^-53 is the unit roundoff: every operation's result is within u of exact (relatively).
-constexpr double kU = 1.0 / 9007199254740992.0;
-constexpr double kFastRange = 2251799813685248.0;  // 2^51: fractions still carry the margins below
-
-// x within `margin` of a double that floors to n: n when no whole number lies within the margin.
-bool floorSure(double x, double margin, std::int64_t& n) {
-    if (!(x >= 0 && x < kFastRange)) return false;
-    const auto i = static_cast<std::int64_t>(x);
-    const double f = x - static_cast<double>(i);
-    if (f <= margin || f >= 1 - margin) return false;
-    n = i;
-    return true;
-}
-
-// The whole number nearest to x, |x| < 2^51, as a double: the sum rounds to the unit, the
-// difference is exact. A tie rounds to even, but roundIsSure accepts no value near a half.
-constexpr double kRoundShift = 6755399441055744.0;  // 2^52 + 2^51
-double nearestWhole(double x) { return (x + kRoundShift) - kRoundShift; }
-
-// x within `margin` of a double that rounds (half away from zero) to one whole number: true when
-// no half lies within the margin of x (the nearest half is 1/2 - |x - nearest| away).
-bool roundIsSure(double x, double margin) {
-    return std::fabs(x) < kFastRange && 0.5 - std::fabs(x - nearestWhole(x)) > margin;
-}
-
-// The same, and n that whole number.
-bool roundSure(double x, double margin, std::int64_t& n) {
-    if (!roundIsSure(x, margin)) return false;
-    n = static_cast<std::int64_t>(nearestWhole(x));
-    return true;
-}
 
 // Sine and cosine from a table of 64 points around the circle turned by the rest of the angle, a
 // rest of at most pi/64 in magnitude, by its Taylor series (sine to d^7, cosine to d^8: the terms
@@ -88,7 +39,7 @@ struct SineTable {
 const SineTable kSine;
 constexpr double kSineError = 1.2e-15;
 
-void tableSinCos(double phi, double& c, double& s) {
+[[gnu::always_inline]] inline void tableSinCos(double phi, double& c, double& s) {
     const double jd = nearestWhole(phi * kSine.perStep);
     const double d = (phi - jd * kSine.stepHi) - jd * kSine.stepLo;
     const double d2 = d * d;
@@ -210,23 +161,7 @@ void Interpolation::planned() {
     const double byLength = need <= 0 ? 0 : plan_.timeAt(need);
     end_ = t0_ + 1000 * std::min(byLength, plan_.duration());
     coversLength_ = plan_.timeAt(need) <= plan_.duration();
-    // Bounds of speed and acceleration over the plan for fastSample's error bounds (a segment
-    // that changes its speed for ever has none: then every read takes the reference expressions).
-    double vMax = 0, aMax = 0;
-    for (std::size_t i = 0; i < plan_.size(); ++i) {
-        const Segment& g = plan_.segment(i);
-        if (g.duration == kForever && (g.a0 != 0 || g.j != 0)) {
-            vMax = aMax = kForever;
-            break;
-        }
-        const double d = g.duration == kForever ? 0 : g.duration;
-        vMax = std::max(vMax, std::fabs(g.v0) + std::fabs(g.a0) * d + std::fabs(g.j) * d * d / 2);
-        aMax = std::max(aMax, std::fabs(g.a0) + std::fabs(g.j) * d);
-    }
-    dsPerTau_ = 28 * kU * vMax;
-    dsBase_ = 48 * kU * length_;
-    dvPerTau_ = 12 * kU * aMax;
-    dvBase_ = 8 * kU * vMax;
+    reader_.forget();
     ++serial_;
 }
 
@@ -307,36 +242,28 @@ void Interpolation::precompute() {
     twoPerRadius_ = radius_ > 0 ? 2 * (1 + 4 * kU) / radius_ : 0;  // rounded up: a bound's factor
 }
 
-// The reference reads the profile at tau = (t - t0) / 1000 s; here tau' = (t - t0) * 0.001, within
-// 3u tau of it, and a segment's time tl' = tau' - t0 of the segment within 5u tau of the
-// reference's tl (tl <= tau). Distance and speed are the same polynomials (the sixth as a factor):
-// they differ by their slopes (at most vMax and aMax of the plan) times 6u tau, plus at most 4
-// roundings of their terms' magnitudes (at most vMax tau), and the distance two more sums of
-// magnitudes up to the path's length L. Doubled: ds = u (28 vMax tau + 48 L), dv = u (12 aMax tau
-// + 8 vMax); planned() keeps the factors. A read close to the path's end, or within 8u tau of a
-// segment's start, takes the reference expressions.
+// The distance along the path at t by the profile's fast form (PlanReader), within ds of the
+// reference's min(sBase + s, L): the reader's s' is within its ds of s, and the sum with sBase
+// rounds on both sides (2.01 u (sBase + s' + ds)). A read at the start, or close to the path's end
+// (where the reference takes the end point), takes the reference expressions.
+[[gnu::always_inline]] inline bool Interpolation::fastDistance(double t, double& s, double& ds) const {
+    const double d = t - t0_;
+    if (!(t < end_) || !(d > 0)) return false;
+    double sp = 0, dsp = 0;
+    if (!reader_.distance(plan_, d, sp, dsp)) return false;
+    s = std::min(sBase_ + sp, length_);
+    ds = dsp + 4 * kU * (sBase_ + sp + dsp);
+    return s < length_ - kEps - ds - 8 * kU * length_;  // else at the end: the end point
+}
+
+// The path's speed at t, within dv of the reference's (at constant speed the reference's own).
+[[gnu::always_inline]] inline bool Interpolation::fastPathSpeed(double t, double& v, double& dv) const {
+    return reader_.speed(plan_, t - t0_, v, dv) && v < 1e9 && (dv == 0 || roundIsSure(v, dv));
+}
+
 bool Interpolation::fastSample(double t, Sample& out) const {
-    if (!(t < end_)) return false;
-    const double tau = (t - t0_) * 0.001;
-    if (!(tau > 0)) return false;
-    const std::size_t n = plan_.size();
-    if (n == 0) return false;
-    std::size_t i = 0;
-    while (i + 1 < n && tau >= plan_.segment(i + 1).t0) ++i;
-    const Segment& g = plan_.segment(i);
-    const double edge = 8 * kU * tau;
-    if ((i > 0 && tau - g.t0 <= edge) || (i + 1 < n && plan_.segment(i + 1).t0 - tau <= edge)) return false;
-    double tl = tau - g.t0;
-    if (tl > g.duration) tl = g.duration;
-    // At constant speed the other terms are zero: the same distance, and both give v0 itself.
-    const bool constant = g.a0 == 0 && g.j == 0;
-    const double sl = constant ? g.v0 * tl : g.v0 * tl + g.a0 * tl * tl / 2 + g.j * tl * tl * tl * (1.0 / 6);
-    const double s = std::min(sBase_ + (g.s0 + sl), length_);
-    const double v = std::max(0.0, g.v0 + g.a0 * tl + g.j * tl * tl / 2);
-    const double ds = dsPerTau_ * tau + dsBase_;
-    if (!(s < length_ - kEps - ds - 8 * kU * length_)) return false;  // at the end: the end point
-    const double dv = constant ? 0 : dvPerTau_ * tau + dvBase_;
-    if (!(v < 1e9) || (!constant && !roundIsSure(v, dv))) return false;  // GET_CV of the first axis
+    double s = 0, ds = 0, v = 0, dv = 0;
+    if (!fastDistance(t, s, ds) || !fastPathSpeed(t, v, dv)) return false;
     out.speed = v;
     return arc_ ? arcFast(s, ds, dv, out) : lineFast(s, ds, dv, out);
 }
@@ -346,22 +273,30 @@ bool Interpolation::fastSample(double t, Sample& out) const {
 // the sums add one rounding each, so |X - X'| <= 6.1u (X' + 1) + ds (am <= L): the margin
 // 8u (X' + 1) + ds covers it. The others round n * dk / am; here n * (dk / am), again two
 // roundings each: within 4.1u |Z'|. Each axis speed |u| v' is within |u| dv + 2u v of the reference's.
+[[gnu::always_inline]] inline bool Interpolation::lineLead(double s, double ds, std::int64_t& n) const {
+    const double x = s * majorPerLength_ + kEps;
+    if (!floorSure(x, 8 * kU * (x + 1) + ds, n)) return false;
+    n = std::clamp<std::int64_t>(n, 0, std::llabs(delta_[static_cast<std::size_t>(major_)]));
+    return true;
+}
+
+[[gnu::always_inline]] inline bool Interpolation::lineOffset(int k, std::int64_t n, std::int64_t& off) const {
+    if (k == major_) {
+        off = delta_[static_cast<std::size_t>(major_)] < 0 ? -n : n;
+        return true;
+    }
+    const double z = static_cast<double>(n) * shareOfMajor_[static_cast<std::size_t>(k)];
+    return roundSure(z, 8 * kU * (std::fabs(z) + 1), off);
+}
+
 bool Interpolation::lineFast(double s, double ds, double dv, Sample& out) const {
     out.positions[2] = start_[2];
-    const std::int64_t dm = delta_[static_cast<std::size_t>(major_)];
-    const std::int64_t am = std::llabs(dm);
-    const double x = s * majorPerLength_ + kEps;
     std::int64_t n = 0;
-    if (!floorSure(x, 8 * kU * (x + 1) + ds, n)) return false;
-    n = std::clamp<std::int64_t>(n, 0, am);
-    const double nd = static_cast<double>(n);
+    if (!lineLead(s, ds, n)) return false;
     for (int k = 0; k < count_; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        std::int64_t off = dm < 0 ? -n : n;
-        if (k != major_) {
-            const double z = nd * shareOfMajor_[i];
-            if (!roundSure(z, 8 * kU * (std::fabs(z) + 1), off)) return false;
-        }
+        std::int64_t off = 0;
+        if (!lineOffset(k, n, off)) return false;
         out.positions[i] = start_[i] + off;
         out.directions[i] = lineDirections_[i];
         out.axisSpeeds[i] = std::fabs(lineTangent_[i]) * out.speed;  // the reference's product
@@ -372,20 +307,8 @@ bool Interpolation::lineFast(double s, double ds, double dv, Sample& out) const 
     return true;
 }
 
-// An arc's positions, directions and axis speeds. The angle phi' = phi0 + s' * (sg / r) is within
-// 5u (|phi0| + |s / r|) <= 5u * 3 pi (5.3e-15) plus ds / r of the reference's phi0 + sg * s / r;
-// the table sine and cosine of phi', or those turned from an earlier read's, are within 1.4e-15
-// of the true ones, the library's within 2.3e-16: c and sn are within 7e-15 + ds / r of the
-// reference's; kArcError allows three times the first part. A coordinate r c then differs by at
-// most r (e + 2u) from the reference's, an axis speed by v (e + 2u) + dv; every decision (which
-// axis rounds, the rounding itself, the other's sign, a direction, a speed's whole pulses per
-// second) is taken only when it is that far from its boundary. The square root is the
-// reference's own, of the same whole number.
-bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
-    constexpr double kArcError = 3 * (kTurnedError + 5.3e-15 + 2.3e-16);
-    const double e = kArcError + ds * twoPerRadius_;
-    const double sg = sweep_ > 0 ? 1 : -1;
-    double c = 0, sn = 0;
+// An arc's cosine and sine at distance s: turned from an earlier read's, or from the table.
+[[gnu::always_inline]] inline void Interpolation::arcAngle(double s, double& c, double& sn) const {
     const double phi = phi0_ + s * anglePerLength_;
     const double d = phi - turnFrom_.phi;
     if (std::fabs(d) <= kTurnMax) {
@@ -394,6 +317,48 @@ bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
         tableSinCos(phi, c, sn);
         turnFrom_ = {phi, c, sn};
     }
+}
+
+// The angle phi' = phi0 + s' * (sg / r) is within 5u (|phi0| + |s / r|) <= 5u * 3 pi (5.3e-15)
+// plus ds / r of the reference's phi0 + sg * s / r; the table sine and cosine of phi', or those
+// turned from an earlier read's, are within 1.4e-15 of the true ones, the library's within 2.3e-16:
+// c and sn are within 7e-15 + ds / r of the reference's; kArcError allows three times the first
+// part. A coordinate r c then differs by at most r (e + 2u) from the reference's, an axis speed by
+// v (e + 2u) + dv; every decision (which axis rounds, the rounding itself, the other's sign, a
+// direction, a speed's whole pulses per second) is taken only when it is that far from its
+// boundary.
+[[gnu::always_inline]] inline double Interpolation::arcError(double ds) const {
+    constexpr double kArcError = 3 * (kTurnedError + 5.3e-15 + 2.3e-16);
+    return kArcError + ds * twoPerRadius_;
+}
+
+// As circlePoint: the faster axis takes the nearest whole pulse (kept as a double, the same as
+// circlePoint's conversion gives), the other the rounded rest of the radius, signed as the
+// circle is there. lead is 0 when x rounds, 1 when y does; false where a decision is in doubt.
+[[gnu::always_inline]] inline bool Interpolation::arcLead(double c, double sn, double e, int& lead, double& w, double& other) const {
+    const double x = radius_ * c, y = radius_ * sn;
+    const double margin = radius_ * (e + 4 * kU);
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (std::fabs(ay - ax) <= 2 * margin) return false;
+    lead = ay > ax ? 0 : 1;
+    const double l = lead == 0 ? x : y;
+    other = lead == 0 ? y : x;
+    if (!roundIsSure(l, margin) || std::fabs(other) <= margin) return false;
+    w = nearestWhole(l);
+    return true;
+}
+
+// The other axis's whole pulse: the reference's own square root of the same whole number.
+[[gnu::always_inline]] inline std::int64_t Interpolation::arcRest(double w, double other) const {
+    const double rest = std::sqrt(std::max(0.0, radius_ * radius_ - w * w));
+    return roundHalfAway(other < 0 ? -rest : rest);
+}
+
+bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
+    const double e = arcError(ds);
+    const double sg = sweep_ > 0 ? 1 : -1;
+    double c = 0, sn = 0;
+    arcAngle(s, c, sn);
     const double uc = -sg * sn, us = sg * c;
     constexpr double kStill = 1e-12;  // the reference's threshold of a direction
     if (std::fabs(std::fabs(uc) - kStill) <= e || std::fabs(std::fabs(us) - kStill) <= e) return false;
@@ -404,23 +369,61 @@ bool Interpolation::arcFast(double s, double ds, double dv, Sample& out) const {
     out.axisSpeeds[0] = std::fabs(uc) * v;
     out.axisSpeeds[1] = std::fabs(us) * v;
     if (!roundIsSure(out.axisSpeeds[0], vMargin) || !roundIsSure(out.axisSpeeds[1], vMargin)) return false;
-    const double x = radius_ * c, y = radius_ * sn;
-    const double margin = radius_ * (e + 4 * kU);
-    const double ax = std::fabs(x), ay = std::fabs(y);
-    if (std::fabs(ay - ax) <= 2 * margin) return false;
-    // As circlePoint: the faster axis rounds (its whole number kept as a double, the same as
-    // circlePoint's conversion gives), the other is the rounded rest of the radius.
-    const bool xRounds = ay > ax;
-    const double lead = xRounds ? x : y, other = xRounds ? y : x;
-    if (!roundIsSure(lead, margin)) return false;
-    const double w = nearestWhole(lead);
-    const double rest = std::sqrt(std::max(0.0, radius_ * radius_ - w * w));
+    int lead = 0;
+    double w = 0, other = 0;
+    if (!arcLead(c, sn, e, lead, w, other)) return false;
     const auto q = static_cast<std::int64_t>(w);
-    const std::int64_t o = roundHalfAway(other < 0 ? -rest : rest);
+    const std::int64_t o = arcRest(w, other);
     out.positions = start_;
-    out.positions[0] = start_[0] + cx_ + (xRounds ? q : o);
-    out.positions[1] = start_[1] + cy_ + (xRounds ? o : q);
+    out.positions[0] = start_[0] + cx_ + (lead == 0 ? q : o);
+    out.positions[1] = start_[1] + cy_ + (lead == 0 ? o : q);
     return true;
+}
+
+// One axis of the sample, the rest left out: a line's leading count and that axis's share, an
+// arc's leading axis alone (the other takes its rest of the radius).
+bool Interpolation::fastPosition(double t, int k, std::int64_t& p) const {
+    double s = 0, ds = 0;
+    if (k < 0 || k >= count_ || !fastDistance(t, s, ds)) return false;
+    const std::size_t i = static_cast<std::size_t>(k);
+    if (!arc_) {
+        std::int64_t n = 0, off = 0;
+        if (!lineLead(s, ds, n) || !lineOffset(k, n, off)) return false;
+        p = start_[i] + off;
+        return true;
+    }
+    double c = 0, sn = 0;
+    arcAngle(s, c, sn);
+    int lead = 0;
+    double w = 0, other = 0;
+    if (!arcLead(c, sn, arcError(ds), lead, w, other)) return false;
+    p = start_[i] + (k == 0 ? cx_ : cy_) + (k == lead ? static_cast<std::int64_t>(w) : arcRest(w, other));
+    return true;
+}
+
+// The path's speed for its first axis, the others' |u| v, to the whole pulse per second: a line's u
+// the reference's own (the product within |u| dv + 2u v of the reference's), an arc's from its
+// angle (as arcFast has it).
+bool Interpolation::fastSpeed(double t, int k, std::int64_t& v) const {
+    double pv = 0, dv = 0;
+    if (k < 0 || k >= count_ || !(t < end_) || !fastPathSpeed(t, pv, dv)) return false;
+    if (k == 0) {
+        v = dv == 0 ? roundHalfAway(pv) : static_cast<std::int64_t>(nearestWhole(pv));
+        return true;
+    }
+    if (arc_) {
+        double s = 0, ds = 0, c = 0, sn = 0;
+        if (!fastDistance(t, s, ds)) return false;
+        arcAngle(s, c, sn);
+        return roundSure(std::fabs(c) * pv, pv * (arcError(ds) + 4 * kU) + dv, v);
+    }
+    const double u = std::fabs(lineTangent_[static_cast<std::size_t>(k)]);
+    const double av = u * pv;
+    if (dv == 0) {
+        v = roundHalfAway(av);
+        return true;
+    }
+    return roundSure(av, u * dv + 4 * kU * (pv + 1), v);
 }
 
 // The same values as positions(t), direction(k, t), speed(t) and axisSpeed(k, t), with the profile

@@ -49,6 +49,11 @@ public:
     // Whole-pulse positions of the axes at time t (the end point once the path is done).
     std::array<std::int64_t, 3> positions(double t) const;
     Sample sample(double t) const;
+    // What sample(t) gives of one axis k (0 .. count - 1) alone, when the fast form is sure of it:
+    // its whole-pulse position, and its speed along its own direction (the first axis: the path's
+    // speed) to the whole pulse per second. False otherwise (then sample(t) has it).
+    bool fastPosition(double t, int k, std::int64_t& p) const;
+    bool fastSpeed(double t, int k, std::int64_t& v) const;
     double speed(double t) const;
     // Speed of axis k along its own direction, and that direction (+1, -1, 0) at time t.
     double axisSpeed(int k, double t) const;
@@ -152,13 +157,22 @@ private:
     std::array<int, 3> directionsAt(double s) const;  // each axis: +1, -1 or 0
     std::array<double, 3> unitTangent(double s) const;
     // sample() by the reference expressions, and its fast form: the same results, found with
-    // multiplications by reciprocals made at plan time and, on arcs, a sine and cosine turned from
-    // an earlier read's or from a table; false where a result lies too near a rounding boundary to
-    // be sure. s and v come within ds and dv of the reference's distance and speed.
+    // the profile's fast form (PlanReader), multiplications by reciprocals made at plan time and,
+    // on arcs, a sine and cosine turned from an earlier read's or from a table; false where a
+    // result lies too near a rounding boundary to be sure. s and v come within ds and dv of the
+    // reference's distance and speed.
     void exactSample(double t, Sample& out) const;
     bool fastSample(double t, Sample& out) const;
+    bool fastDistance(double t, double& s, double& ds) const;
+    bool fastPathSpeed(double t, double& v, double& dv) const;
     bool lineFast(double s, double ds, double dv, Sample& out) const;
+    bool lineLead(double s, double ds, std::int64_t& n) const;
+    bool lineOffset(int k, std::int64_t n, std::int64_t& off) const;
     bool arcFast(double s, double ds, double dv, Sample& out) const;
+    void arcAngle(double s, double& c, double& sn) const;
+    double arcError(double ds) const;
+    bool arcLead(double c, double sn, double e, int& lead, double& w, double& other) const;
+    std::int64_t arcRest(double w, double other) const;
     void precompute();  // the reciprocals of a new path
 
     bool active_ = false;
@@ -181,7 +195,7 @@ private:
     double anglePerLength_ = 0;
     double twoPerRadius_ = 0;  // arc: 2 / r for the error bound, rounded up
     std::array<int, 3> lineDirections_{};
-    double dsPerTau_ = 0, dsBase_ = 0, dvPerTau_ = 0, dvBase_ = 0;  // fastSample's error bounds
+    mutable PlanReader reader_;  // reads plan_; forgets it in planned()
     // Arc: the angle of an earlier fast read and its table cosine and sine, which the next reads
     // turn from while their angle stays near it. They hold on any path, and no result depends on
     // them: only how a read finds its sine and cosine.

@@ -133,6 +133,73 @@ double Plan::timeAt(double s) const {
     return kForever;
 }
 
+// ---- PlanReader ---------------------------------------------------------------------------------
+// The reference reads segment g at tl = fl(fl(d / 1000) - t0) and sums its terms; the fast form is
+// the same cubic in w = fl(d - fl(1000 t0)), by Horner's rule with its coefficients divided out
+// beforehand (v0 / 1000, a0 / 2e6, j / 6e9; the speed a0 / 1000, j / 2e6). u = 2^-53 is the unit
+// roundoff. Against the exact cubic at theta = d / 1000 - t0 (tau = d / 1000):
+//  - the reference's time: |tl - theta| <= 2.01 u tau (the division and the difference); its terms
+//    take at most 5 roundings and the sum with s0 one more: |s - s*| <= 2.01 u V tau + 6.01 u M + u s0,
+//    V bounding |speed| and M the sum of the terms' magnitudes on the segment;
+//  - the fast time: |w / 1000 - theta| <= 2 u tau (1000 t0 and the difference, both below d); the
+//    coefficients' roundings u M, Horner's rule gamma_6 (s0 + M): |s' - s*| <= 2 u V tau + 7.01 u M
+//    + 6.01 u s0.
+// So |s' - s| <= u (4.01 V tau + 13.02 M + 7.01 s0); the speed alike: |v' - v| <= u (4.01 A tau +
+// 8.02 N), A bounding |acceleration| and N the speed terms' magnitudes (the reference takes 3
+// roundings, Horner's rule of degree 2 gamma_4, the coefficients u). ds and dv below are twice
+// these, and grow with d at constant speed (where V tau and M are at most |v0| tau); in a ramp
+// they are the bounds at the end of the segment. At constant speed both speeds are v0 itself.
+//
+// The range of d keeps the reference inside the segment: from up(1000 t0) on, fl(d / 1000) >= t0;
+// below down(1000 t1) (t1 the next segment's start, or the plan's end), fl(d / 1000) - t0 stays
+// 14 u t1 clear of the duration, so the reference neither clamps nor moves on (nor ends).
+bool PlanReader::enter(const Plan& plan, double d) {
+    forget();
+    const std::size_t n = plan.size();
+    if (n == 0 || !(d >= 0)) return false;
+    const double tau = d / 1000;
+    std::size_t i = 0;
+    while (i + 1 < n && tau >= plan.segment(i + 1).t0) ++i;
+    const Segment& g = plan.segment(i);
+    const bool constant = g.a0 == 0 && g.j == 0;
+    const double t1 = i + 1 < n ? plan.segment(i + 1).t0 : plan.duration();
+    if (t1 == kForever && !constant) return false;  // no bound holds for ever
+    constexpr double kU = 1.0 / 9007199254740992.0;
+    const double from = i == 0 ? 0 : (1000 * g.t0) * (1 + 8 * kU);
+    const double until = t1 == kForever ? kForever : (1000 * t1) * (1 - 16 * kU);
+    if (!(d >= from && d < until)) return false;
+    startMs_ = 1000 * g.t0;
+    s0_ = g.s0;
+    c1_ = g.v0 / 1000;
+    c2_ = g.a0 / 2e6;
+    c3_ = g.j / 6e9;
+    v0_ = g.v0;
+    e1_ = g.a0 / 1000;
+    e2_ = g.j / 2e6;
+    constant_ = constant;
+    const double slack = 1 + 1.0 / 1048576;  // the bounds' own roundings, and then some
+    if (constant) {
+        // V tau + M <= 2 |v0| tau: ds = 2 u (17.04 |v0| d / 1000 + 7.01 s0).
+        dsA_ = 2 * kU * 7.01 * std::fabs(g.s0) * slack;
+        dsB_ = 2 * kU * 17.04 * std::fabs(g.v0) / 1000 * slack;
+        dv_ = 0;
+    } else {
+        // Every time of the segment the reference or the fast form can see: its duration and the
+        // roundings of its start.
+        const double th = (g.duration + 4 * kU * t1) * slack;
+        const double tauMax = t1 * slack;
+        const double a = std::fabs(g.a0), j = std::fabs(g.j), v0 = std::fabs(g.v0);
+        const double speedTerms = v0 + a * th + j * th * th / 2;  // V and N
+        const double distTerms = v0 * th + a * th * th / 2 + j * th * th * th / 6;  // M
+        dsA_ = 2 * kU * (4.01 * speedTerms * tauMax + 13.02 * distTerms + 7.01 * std::fabs(g.s0)) * slack;
+        dsB_ = 0;
+        dv_ = 2 * kU * (4.01 * (a + j * th) * tauMax + 8.02 * speedTerms) * slack;
+    }
+    from_ = from;
+    until_ = until;
+    return true;
+}
+
 double rampDistance(const Rates& r, double v1, double v2, bool accelerating) {
     const double t = rampTime(side(r, accelerating), std::fabs(v2 - v1));
     return (v1 + v2) / 2 * t;

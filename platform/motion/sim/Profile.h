@@ -1,6 +1,7 @@
 #pragma once
 // Closed-form speed profiles: a motion along one direction as a short list of constant-jerk
 // segments, evaluated at any time without stepping through pulses.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +73,44 @@ private:
     static constexpr std::size_t kMaxSegments = 12;
     std::array<Segment, kMaxSegments> segs_{};
     std::size_t count_ = 0;
+};
+
+// Reads a plan at d ms from its start as Plan::at(d / 1000) gives its distance and speed, by the
+// current segment's polynomials in d (no division, no search): results within ds and dv of the
+// reference's doubles, which a caller uses to decide whole numbers only where both round alike.
+// It keeps the segment of its last read and the range of d on which the reference takes that
+// segment whole (no clamp, not ended); a read outside it looks the segment up again. Tell it
+// forget() whenever the plan changes: the kept segment belongs to the plan it was read from.
+class PlanReader {
+public:
+    // False where this cannot stand for the reference: d within a few roundings of a segment's
+    // edge or past the plan's end, or in a segment that changes its speed for ever.
+    bool distance(const Plan& plan, double d, double& s, double& ds) {
+        if (!(d >= from_ && d < until_) && !enter(plan, d)) return false;
+        const double w = d - startMs_;
+        s = constant_ ? s0_ + w * c1_ : s0_ + w * (c1_ + w * (c2_ + w * c3_));
+        ds = dsA_ + dsB_ * d;
+        return true;
+    }
+    // At constant speed v is the reference's own double and dv is 0.
+    bool speed(const Plan& plan, double d, double& v, double& dv) {
+        if (!(d >= from_ && d < until_) && !enter(plan, d)) return false;
+        const double w = d - startMs_;
+        v = std::max(0.0, constant_ ? v0_ : v0_ + w * (e1_ + w * e2_));
+        dv = dv_;
+        return true;
+    }
+    void forget() { from_ = kForever, until_ = -kForever; }
+
+private:
+    bool enter(const Plan& plan, double d);
+
+    double from_ = kForever, until_ = -kForever;  // the range of d of the kept segment
+    double startMs_ = 0;                          // its start: 1000 t0, rounded
+    double s0_ = 0, c1_ = 0, c2_ = 0, c3_ = 0;    // distance, in w = d - startMs_
+    double v0_ = 0, e1_ = 0, e2_ = 0;             // speed, in w
+    double dsA_ = 0, dsB_ = 0, dv_ = 0;           // bounds: ds = dsA_ + dsB_ d
+    bool constant_ = false;
 };
 
 // Speed change from v1 to v2 (either way) at the rates of the accelerating (up) or

@@ -86,9 +86,8 @@ void SimulatedModules::advance(SimModule& m, double t) {
 double SimulatedModules::pathClearUntil(SimModule& m, std::size_t c) {
     const Interpolation& ip = m.interpolation;
     PathWatch& w = watch_[c];
-    std::array<std::uint64_t, 3> inputs{};
-    for (int k = 0; k < ip.count(); ++k)
-        inputs[static_cast<std::size_t>(k)] = m.axes[static_cast<std::size_t>(ip.axis(k))].inputSerial();
+    std::uint64_t inputs = 0;
+    for (int k = 0; k < ip.count(); ++k) inputs += m.axes[static_cast<std::size_t>(ip.axis(k))].inputSerial();
     if (!w.valid || w.changes != changes_[c] || w.plan != ip.serial() || w.inputs != inputs) {
         w.clearUntil = ip.clearUntil(m.lastAdvance, [&](int k, std::int64_t p, int dir) {
             return m.axes[static_cast<std::size_t>(ip.axis(k))].firstBlockedFrom(p, dir);
@@ -98,6 +97,13 @@ double SimulatedModules::pathClearUntil(SimModule& m, std::size_t c) {
         w.changes = changes_[c];
         w.plan = ip.serial();
         w.inputs = inputs;
+        w.alarm = false;
+        w.place = {-1, -1, -1, -1};
+        for (int k = 0; k < ip.count(); ++k) {
+            const std::size_t i = static_cast<std::size_t>(ip.axis(k));
+            w.place[i] = k;
+            w.alarm = w.alarm || m.axes[i].faults().alarmAfter.has_value();
+        }
     }
     return w.clearUntil;
 }
@@ -139,6 +145,45 @@ void SimulatedModules::advancePath(SimModule& m, double t) {
     w.sampledAt = clear ? t : kForever;
     for (int k = 0; k < ip.count(); ++k)
         m.axes[static_cast<std::size_t>(ip.axis(k))].setExternalSpeed(k == 0 ? smp.speed : smp.axisSpeeds[static_cast<std::size_t>(k)]);
+}
+
+// What the reference gives of a path at t, when no path axis can be stopped by then, is each axis's
+// position and speed there: a read of one of them needs that one alone. The others are left as
+// they were; every other call evaluates the path whole at its own time (advancePath), and no
+// value depends on what an earlier call evaluated, only on the time, so the next call finds what
+// it would have found. The one thing an advance itself takes from the positions, a drive alarm's
+// latch, rules this out on a path with an alarm fault.
+bool SimulatedModules::readDuringPath(SimModule& m, double t, Op op, std::int64_t mask, std::int32_t& out) {
+    Interpolation& ip = m.interpolation;
+    const int axis = lowestAxis(mask);
+    const bool counterOrSpeed = op == Op::GET_LP || op == Op::GET_EP || op == Op::GET_CV;
+    if (!counterOrSpeed || referencePaths_ || !ip.active() || axis < 0 || axis >= axisCount(m.family)) {
+        advance(m, t);
+        return false;
+    }
+    for (Axis& x : m.axes) x.advance(t);
+    const std::size_t c = static_cast<std::size_t>(&m - &modules_[0]);
+    const bool clear = t < pathClearUntil(m, c);
+    const PathWatch& w = watch_[c];
+    const int k = w.place[static_cast<std::size_t>(axis)];
+    if (!clear || w.alarm || !(t < ip.endTime()) || t == w.sampledAt) {
+        advancePath(m, t);  // the path whole (or held already)
+        return false;
+    }
+    Axis& x = m.axes[static_cast<std::size_t>(axis)];
+    std::int64_t v = 0;
+    if (k >= 0 && !(op == Op::GET_CV ? ip.fastSpeed(t, k, v) : ip.fastPosition(t, k, v))) {
+        advancePath(m, t);
+        return false;
+    }
+    m.lastAdvance = t;
+    if (k >= 0 && op == Op::GET_CV) {
+        out = static_cast<std::int32_t>(std::min<std::int64_t>(v, 2'000'000'000));  // currentSpeed's bound
+        return true;
+    }
+    if (k >= 0) x.setExternalPosition(v);
+    out = op == Op::GET_LP ? x.logicPosition() : op == Op::GET_EP ? x.encoderPosition() : x.currentSpeed();
+    return true;
 }
 
 namespace {
@@ -424,7 +469,9 @@ std::int32_t SimulatedModules::handleCall(Family family, Op op, const CallArgs& 
     }
     // A card that was never registered, or is driven through another family, is not there.
     if (!m.registered || m.family != family) return 0;
-    advance(m, t);
+    std::int32_t value = 0;
+    if (!m.interpolation.active() || referencePaths_) advance(m, t);
+    else if (readDuringPath(m, t, op, a[1], value)) return value;  // else the module is at t now
 
     const std::int64_t mask = a[1];
     auto each = [&](auto f) {

@@ -96,6 +96,11 @@ public:
     // Reference evaluation of paths: every call reads the path the long way (each value on its own,
     // the whole path searched for stop signals). The same results; tests compare the two.
     void setReferencePaths(bool on) { referencePaths_ = on; }
+    // The same for reads during a single axis's move (Axis::setReferenceReads), on every axis.
+    void setReferenceReads(bool on) {
+        for (SimModule& m : modules_)
+            for (Axis& x : m.axes) x.setReferenceReads(on);
+    }
 
     // Observers told of every change (the scope's samples, its captures of runs): at most
     // kMaxObservers; adding one already there, or removing one that is not, does nothing.
@@ -111,6 +116,10 @@ private:
     // As advanceModule, the path found faster (the same values; see PathWatch).
     void advance(SimModule& m, double t);
     void advancePath(SimModule& m, double t);
+    // Brings the module to t as advance does; a read of an axis's counter or speed (GET_LP, GET_EP,
+    // GET_CV of `mask`'s lowest axis) during a path that cannot end or be stopped by then takes only
+    // what it needs of the path: true, and `out` is what the call returns.
+    bool readDuringPath(SimModule& m, double t, Op op, std::int64_t mask, std::int32_t& out);
     // When the path of card c could first be blocked (see Interpolation::clearUntil); kForever if never.
     double pathClearUntil(SimModule& m, std::size_t c);
     template <class F>
@@ -138,9 +147,13 @@ private:
     struct PathWatch {
         bool valid = false;
         std::uint64_t changes = 0, plan = 0;
-        std::array<std::uint64_t, 3> inputs{};
+        std::uint64_t inputs = 0;      // the path axes' inputSerial()s, summed: each only grows
         double clearUntil = 0;         // ms
         double sampledAt = kForever;   // ms: the axes hold the path's sample of this time
+        // What readDuringPath asks of the path: whether a path axis has a drive alarm fault (a
+        // fault set or cleared is a change), and each axis's place on the path (-1: off it).
+        bool alarm = false;
+        std::array<int, 4> place{-1, -1, -1, -1};
     };
     std::array<PathWatch, 8> watch_{};
     std::array<std::uint64_t, 8> changes_{};  // per card: calls and changes that may move a stop signal
