@@ -3,6 +3,7 @@
 // is the reference's own), read at every millisecond, at random times in any order, and a few
 // roundings either side of every segment's start; and it answers nearly every read.
 #include "platform/motion/sim/Profile.h"
+#include "tests/motion/Rates.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@
 
 namespace tarvo::motion::sim {
 namespace {
-
-Rates rates(double sv, double v, double a, double d, double k, double l, bool s, double ao = 0) {
-    Rates r;
-    r.startSpeed = sv;
-    r.driveSpeed = v;
-    r.acceleration = a;
-    r.deceleration = d;
-    r.jerkUp = k;
-    r.jerkDown = l;
-    r.sCurve = s;
-    r.offsetPulses = ao;
-    return r;
-}
 
 struct ReaderCase {
     const char* name;

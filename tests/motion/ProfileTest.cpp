@@ -1,5 +1,6 @@
 // The closed-form profiles on their own: continuity, rates within their limits, distances.
 #include "platform/motion/sim/Profile.h"
+#include "tests/motion/Rates.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,6 @@ struct PlanCase {
     Rates r;
     double distance;
 };
-
-Rates rates(double sv, double v, double a, double d, double k, double l, bool s, double ao = 0, bool tri = false) {
-    Rates r;
-    r.startSpeed = sv;
-    r.driveSpeed = v;
-    r.acceleration = a;
-    r.deceleration = d;
-    r.jerkUp = k;
-    r.jerkDown = l;
-    r.sCurve = s;
-    r.offsetPulses = ao;
-    r.trianglePrevention = tri;
-    return r;
-}
 
 class FixedPlans : public ::testing::TestWithParam<PlanCase> {};
 
