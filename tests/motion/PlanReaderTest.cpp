@@ -1,7 +1,8 @@
 // PlanReader, the fast form of a plan's current segment, against Plan::at: wherever it answers, its
-// distance and speed lie within the bounds it gives of the reference's (at constant speed the speed
-// is the reference's own), read at every millisecond, at random times in any order, and a few
-// roundings either side of every segment's start; and it answers nearly every read.
+// distance (also with an offset added) and speed lie within the bounds it gives of the reference's
+// (at constant speed the speed is the reference's own), read at every millisecond, at random times
+// in any order, and a few roundings either side of every segment's start; and it answers nearly
+// every read.
 #include "platform/motion/sim/Profile.h"
 #include "tests/motion/Rates.h"
 
@@ -64,6 +65,12 @@ TEST_P(PlanReading, StaysWithinItsBoundsOfTheReference) {
         if (!hasDistance) return false;
         EXPECT_LT(d / 1000, plan.duration()) << "answered past the plan's end";
         EXPECT_LE(std::fabs(s - ref.s), ds);
+        // With an offset (the distance before the plan, a fraction of a pulse) the sum in exact terms.
+        for (const double o : {0.25, 1e6 + 1.0 / 3, 3e9}) {
+            double so = 0, dso = 0;
+            EXPECT_TRUE(reader.distance(plan, d, o, so, dso));
+            EXPECT_LE(std::fabs(static_cast<long double>(so) - (static_cast<long double>(o) + ref.s)), dso) << "offset " << o;
+        }
         EXPECT_LE(std::fabs(v - ref.v), dv);
         if (dv == 0) {
             EXPECT_EQ(v, ref.v);

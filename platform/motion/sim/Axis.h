@@ -59,6 +59,13 @@ public:
 
     // Readouts at the time of the last advance.
     std::int32_t logicPosition() const;
+    // The logic position with the axis driven from outside to pulse position p (a path's read of
+    // one axis): without a ring, as logicPosition() gives it once the position is set.
+    bool logicPositionAt(std::int64_t p, std::int32_t& lp) const {
+        if (s_.ring) return false;
+        lp = static_cast<std::int32_t>(static_cast<std::uint32_t>(lpOffset_ + p));
+        return true;
+    }
     std::int32_t encoderPosition() const;
     std::int32_t currentSpeed() const;
     bool busy() const { return drive_ != Drive::Idle; }

@@ -12,13 +12,12 @@ namespace tarvo::motion::sim {
 
 using namespace rounding;
 
-// The reference floors X = fl(fl(f0 + s) + eps) (then caps it at the move's count); X' takes the
-// same two roundings of s', which is within ds of s: |X' - X| <= ds + u (|f0 + s| + |f0 + s'|) +
-// u (|X| + |X'|) <= ds + 4.01 u (X' + ds). The margin below is more than that.
+// The reference floors X = fl(fl(f0 + s) + eps) (then caps it at the move's count); the reader
+// gives X' = o + s' with o = fl(f0 + eps), within ds of o + s: |X' - X| <= ds + u (f0 + eps) +
+// 2.01 u X <= ds + 3.1 u (X' + ds). The margin below is more than that.
 bool Axis::fastPulses(std::int64_t& n) const {
-    double s = 0, ds = 0;
-    if (!reader_.distance(mo_.plan, now_ - mo_.t0, s, ds)) return false;
-    const double x = mo_.f0 + s + kPulseEps;
+    double x = 0, ds = 0;
+    if (!reader_.distance(mo_.plan, now_ - mo_.t0, mo_.f0 + kPulseEps, x, ds)) return false;
     if (!floorSure(x, ds + 8 * kU * (x + ds), n)) return false;
     n = std::min(n, mo_.maxPulses);
     return true;

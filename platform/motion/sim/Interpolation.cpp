@@ -243,16 +243,16 @@ void Interpolation::precompute() {
 }
 
 // The distance along the path at t by the profile's fast form (PlanReader), within ds of the
-// reference's min(sBase + s, L): the reader's s' is within its ds of s, and the sum with sBase
-// rounds on both sides (2.01 u (sBase + s' + ds)). A read at the start, or close to the path's end
+// reference's min(fl(sBase + s), L): the reader gives sBase + s' within its ds of sBase + s, and
+// the reference's sum rounds once (u (sp + ds)). A read at the start, or close to the path's end
 // (where the reference takes the end point), takes the reference expressions.
 [[gnu::always_inline]] inline bool Interpolation::fastDistance(double t, double& s, double& ds) const {
     const double d = t - t0_;
     if (!(t < end_) || !(d > 0)) return false;
     double sp = 0, dsp = 0;
-    if (!reader_.distance(plan_, d, sp, dsp)) return false;
-    s = std::min(sBase_ + sp, length_);
-    ds = dsp + 4 * kU * (sBase_ + sp + dsp);
+    if (!reader_.distance(plan_, d, sBase_, sp, dsp)) return false;
+    s = std::min(sp, length_);
+    ds = dsp + 4 * kU * (sp + dsp);
     return s < length_ - kEps - ds - 8 * kU * length_;  // else at the end: the end point
 }
 

@@ -149,6 +149,8 @@ double Plan::timeAt(double s) const {
 // roundings, Horner's rule of degree 2 gamma_4, the coefficients u). ds and dv below are twice
 // these, and grow with d at constant speed (where V tau and M are at most |v0| tau); in a ramp
 // they are the bounds at the end of the segment. At constant speed both speeds are v0 itself.
+// An offset o added to s0 first rounds once more (u |o + s0|), and Horner's rule then takes
+// |o + s0| for s0: the bound grows by 7.01 u |o| (ds by twice that, and a little more).
 //
 // The range of d keeps the reference inside the segment: from up(1000 t0) on, fl(d / 1000) >= t0;
 // below down(1000 t1) (t1 the next segment's start, or the plan's end), fl(d / 1000) - t0 stays

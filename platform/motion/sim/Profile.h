@@ -3,6 +3,7 @@
 // segments, evaluated at any time without stepping through pulses.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -85,13 +86,18 @@ class PlanReader {
 public:
     // False where this cannot stand for the reference: d within a few roundings of a segment's
     // edge or past the plan's end, or in a segment that changes its speed for ever.
-    bool distance(const Plan& plan, double d, double& s, double& ds) {
+    // With an offset o, s is o plus the distance and ds bounds it against o plus the reference's:
+    // o joins the segment's start distance before the rest is added, so that it costs no step
+    // after the time is known.
+    bool distance(const Plan& plan, double d, double o, double& s, double& ds) {
         if (!(d >= from_ && d < until_) && !enter(plan, d)) return false;
         const double w = d - startMs_;
-        s = constant_ ? s0_ + w * c1_ : s0_ + w * (c1_ + w * (c2_ + w * c3_));
-        ds = dsA_ + dsB_ * d;
+        const double s0 = o + s0_;
+        s = constant_ ? s0 + w * c1_ : s0 + w * (c1_ + w * (c2_ + w * c3_));
+        ds = dsA_ + dsB_ * d + 16 * kOffsetU * std::fabs(o);
         return true;
     }
+    bool distance(const Plan& plan, double d, double& s, double& ds) { return distance(plan, d, 0, s, ds); }
     // At constant speed v is the reference's own double and dv is 0.
     bool speed(const Plan& plan, double d, double& v, double& dv) {
         if (!(d >= from_ && d < until_) && !enter(plan, d)) return false;
@@ -103,6 +109,7 @@ public:
     void forget() { from_ = kForever, until_ = -kForever; }
 
 private:
+    static constexpr double kOffsetU = 1.0 / 9007199254740992.0;  // u = 2^-53
     bool enter(const Plan& plan, double d);
 
     double from_ = kForever, until_ = -kForever;  // the range of d of the kept segment

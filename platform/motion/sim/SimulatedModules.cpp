@@ -182,6 +182,7 @@ bool SimulatedModules::readDuringPath(SimModule& m, double t, Op op, std::int64_
         return true;
     }
     if (k >= 0) x.setExternalPosition(v);
+    if (k >= 0 && op == Op::GET_LP && x.logicPositionAt(v, out)) return true;
     out = op == Op::GET_LP ? x.logicPosition() : op == Op::GET_EP ? x.encoderPosition() : x.currentSpeed();
     return true;
 }
