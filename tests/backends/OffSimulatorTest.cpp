@@ -2,7 +2,7 @@
 // over a simulated rack that the program sees only through its calls (opaque-sim). They say so,
 // follow a move through the library's read calls, which reach the backend but no command list and
 // no `print calls`, and on the simulator nothing of this shows.
-#include "tests/backends/Transcript.h"
+#include "tests/Transcript.h"
 #include "tools/ScenarioDriver.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +22,7 @@ using tarvo::tools::scenarioTranscript;
 
 using tarvo::tests::errorOf;
 using tarvo::tests::lines;
-
-// The lines of a transcript that start with `prefix`.
-std::vector<std::string> starting(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines(text))
-        if (l.rfind(prefix, 0) == 0) out.push_back(l);
-    return out;
-}
+using tarvo::tests::linesStarting;
 
 // A whole number after `key=` in a line.
 long long field(const std::string& line, const std::string& key) {
@@ -88,13 +81,13 @@ std::string moveSession(bool windows) {
 TEST_F(OffSimulator, TheRackWindowAndTheScopeSaySoAndFollowAMoveThroughTheReadCalls) {
     const std::string t = scenarioTranscript(moveSession(true), options_);
 
-    const std::vector<std::string> notes = starting(t, "rack-note ");
+    const std::vector<std::string> notes = linesStarting(t, "rack-note ");
     ASSERT_EQ(notes.size(), 3u) << t;
     EXPECT_EQ(notes[0].find("rack-note \"Backend trace is not the simulator: "), 0u) << notes[0];
     // Each print rack begins with its note, then the slots as on the simulator.
     EXPECT_NE(t.find(notes[0] + "\nrack slot 1 empty\nrack slot 2 module=MCX-2 emg=0 emg-force=wired\n"), std::string::npos);
 
-    const std::vector<std::string> reads = starting(t, "rack read 4 Y ");
+    const std::vector<std::string> reads = linesStarting(t, "rack read 4 Y ");
     ASSERT_EQ(reads.size(), 3u) << t;
     EXPECT_GT(field(reads[0], "lp"), 0) << reads[0];
     EXPECT_GT(field(reads[1], "lp"), field(reads[0], "lp")) << reads[1];
@@ -103,7 +96,7 @@ TEST_F(OffSimulator, TheRackWindowAndTheScopeSaySoAndFollowAMoveThroughTheReadCa
     EXPECT_NE(t.find("rack read 4 X lp=0 ep=0 speed=0 state=idle active=INP\n"), std::string::npos);
 
     // The window's readout follows at its refresh period.
-    const std::vector<std::string> lp = starting(t, "control 1520 ");
+    const std::vector<std::string> lp = linesStarting(t, "control 1520 ");
     ASSERT_EQ(lp.size(), 3u);
     std::vector<long long> shown;
     for (const std::string& l : lp) shown.push_back(std::stoll(l.substr(l.find("caption=\"") + 9)));
@@ -111,20 +104,20 @@ TEST_F(OffSimulator, TheRackWindowAndTheScopeSaySoAndFollowAMoveThroughTheReadCa
     EXPECT_GT(shown[1], shown[0]);
     EXPECT_EQ(shown[2], 10000);
 
-    const std::vector<std::string> scope = starting(t, "scope");
+    const std::vector<std::string> scope = linesStarting(t, "scope");
     ASSERT_GE(scope.size(), 2u);
     EXPECT_EQ(scope[0].find("scope-note \"Backend trace is not the simulator: traces of its read calls every 20 ms;"), 0u)
         << scope[0];
-    const std::vector<std::string> logic = starting(t, "scope-trace \"slot4.Y logic\" ");
+    const std::vector<std::string> logic = linesStarting(t, "scope-trace \"slot4.Y logic\" ");
     ASSERT_EQ(logic.size(), 1u) << t;
     EXPECT_GE(field(logic[0], "samples"), 25) << logic[0];  // every 20 ms through the move's half second
     EXPECT_NE(logic[0].find(":10000 min=0 max=10000"), std::string::npos) << logic[0];
 
     // The reads are the windows' own: the dialogs' calls and command list are those without them.
     const std::string without = scenarioTranscript(moveSession(false), options_);
-    EXPECT_EQ(starting(t, "call "), starting(without, "call "));
-    EXPECT_EQ(starting(t, "row "), starting(without, "row "));
-    EXPECT_FALSE(starting(without, "row ").empty());
+    EXPECT_EQ(linesStarting(t, "call "), linesStarting(without, "call "));
+    EXPECT_EQ(linesStarting(t, "row "), linesStarting(without, "row "));
+    EXPECT_FALSE(linesStarting(without, "row ").empty());
 
     // They reach the backend, which the trace writes down: slot 4's Z is read only by the windows.
     const std::string traceWith = [&] {
@@ -181,7 +174,7 @@ TEST_F(OffSimulator, OnceTheProgramHasEndedPrintRackMakesNoCall) {
     const std::string t = scenarioTranscript(ended + "print rack\n", options_);
     EXPECT_EQ(traced().size(), calls);
     EXPECT_NE(t.find("rack slot 4 module=MCX-4\n"), std::string::npos) << t;
-    EXPECT_TRUE(starting(t, "rack read ").empty()) << t;
+    EXPECT_TRUE(linesStarting(t, "rack read ").empty()) << t;
 }
 
 // Only off the simulator: the linked-in simulator, the simulator loaded, the trace over it.
@@ -207,10 +200,10 @@ TEST_F(OffSimulator, OnTheSimulatorNothingOfItShows) {
         setenv("TARVO_TRACE_BACKEND", c.beneath ? c.beneath : SIM_BACKEND, 1);
         const std::string t = scenarioTranscript(scenario, o);
         const std::string named = c.note ? std::string("Backend ") + c.note + " is not the simulator: " : "";
-        EXPECT_EQ(!starting(t, "rack-note \"" + named).empty(), c.note != nullptr) << t;
-        EXPECT_EQ(!starting(t, "scope-note \"" + named).empty(), c.note != nullptr) << t;
-        EXPECT_EQ(starting(t, "rack axis ").empty(), c.note != nullptr) << t;
-        EXPECT_EQ(starting(t, "rack read ").empty(), c.note == nullptr) << t;
+        EXPECT_EQ(!linesStarting(t, "rack-note \"" + named).empty(), c.note != nullptr) << t;
+        EXPECT_EQ(!linesStarting(t, "scope-note \"" + named).empty(), c.note != nullptr) << t;
+        EXPECT_EQ(linesStarting(t, "rack axis ").empty(), c.note != nullptr) << t;
+        EXPECT_EQ(linesStarting(t, "rack read ").empty(), c.note == nullptr) << t;
         EXPECT_NE(t.find(c.note ? "visible=1" : "caption=\"\" text=\"\" enabled=1 visible=0"), std::string::npos) << t;
         EXPECT_NE(t.find(c.note ? "timer scope 2 running=1" : "timer scope 2 running=0"), std::string::npos) << t;
         const std::string noNote = errorOf(std::string(kToTheAxis) + "key main F2\nprint control rack BackendNote\n", o);

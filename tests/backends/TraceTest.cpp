@@ -1,6 +1,6 @@
 // The program on a backend that is not the simulator, and the trace backend: its file holds the
 // calls that `print calls` shows, each with its time and result.
-#include "tests/backends/Transcript.h"
+#include "tests/Transcript.h"
 #include "tools/ScenarioDriver.h"
 
 #include <gtest/gtest.h>

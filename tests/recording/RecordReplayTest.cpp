@@ -2,6 +2,7 @@
 // scenario driver: the same library calls with the same arguments in the same order, and the
 // same rows in every command list.
 #include "TempFolder.h"
+#include "tests/Transcript.h"
 
 #include "app/Session.h"
 #include "app/SessionRecorder.h"
@@ -27,6 +28,8 @@
 namespace tarvo::recording::test {
 namespace {
 
+using tarvo::tests::linesStarting;
+
 namespace basic = layout::basic_operation;
 namespace cfg = layout::configuration;
 
@@ -35,14 +38,6 @@ std::string readAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::vector<std::string> linesStarting(const std::string& text, const std::string& head) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        if (l.rfind(head, 0) == 0) out.push_back(l);
-    return out;
 }
 
 // The rows of a list as `print list` shows them.

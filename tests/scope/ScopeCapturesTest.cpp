@@ -2,6 +2,7 @@
 // interpolation the move history delimits, whether the scope is shown or not, in bounded memory,
 // and without changing anything the modules do.
 #include "instruments/ScopeCaptures.h"
+#include "tests/Transcript.h"
 #include "tools/ScenarioDriver.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,11 @@
 namespace tarvo::instruments {
 namespace {
 
+using tarvo::tests::field;
+using tarvo::tests::linesStarting;
+
 using motion::Family;
 using motion::Op;
-
-std::vector<std::string> linesOf(const std::string& transcript, const std::string& prefix) {
-    std::vector<std::string> out;
-    std::istringstream in(transcript);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
-}
-
-std::string field(const std::string& line, const std::string& name) {
-    const auto at = line.find(' ' + name + '=');
-    if (at == std::string::npos) return {};
-    const auto from = at + name.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
 
 // Basic Operation on the Y axis of the MCX-4 in slot 3, its settings saved.
 const char* const kBasic = "rack 3=E\nstart\nclick main 1000\nclick config 1135\nwait 1000\nclick main 1001\n"
@@ -67,7 +56,7 @@ TEST(ScopeCaptures, EachRunIsCapturedInOrderWithItsPlanOrItsPath) {
         "force 3 1 LMT- wired\nclick basic Return\nclick main 1002\n"
         "click advanced 1097\nclick advanced 1043\ntype advanced 1114 \"3001\"\ntype advanced 1112 \"-1234\"\n"
         "click advanced 1131\nwait 20000\nprint captures\n");
-    const auto captures = linesOf(out, "capture ");
+    const auto captures = linesStarting(out, "capture ");
     ASSERT_EQ(captures.size(), 3u) << out;
     const char* kinds[] = {"\"Fixed move\"", "\"Fixed move\"", "\"Circle, clockwise\""};
     const char* axes[] = {"Y", "Y", "X,Y"};
@@ -82,7 +71,7 @@ TEST(ScopeCaptures, EachRunIsCapturedInOrderWithItsPlanOrItsPath) {
         EXPECT_NE(field(captures[i], "end"), "running");
     }
     // Every millisecond of each run is sampled, from its call to its end.
-    const auto traces = linesOf(out, "capture-trace ");
+    const auto traces = linesStarting(out, "capture-trace ");
     ASSERT_EQ(traces.size(), 4u + 4u + 8u);
     for (const std::string& t : traces) EXPECT_GT(std::stoi(field(t, "samples")), 200) << t;
     // The forward move runs to 10000, the backward one stops at the forced limit on its way back.
@@ -93,7 +82,7 @@ TEST(ScopeCaptures, EachRunIsCapturedInOrderWithItsPlanOrItsPath) {
     EXPECT_EQ(std::stoi(field(captures[1], "span_ms")),
               std::stoi(field(captures[1], "end")) - std::stoi(field(captures[1], "start")));
     // The circle, every millisecond compared, its trail thinned to its bound.
-    const auto path = linesOf(out, "capture-path ");
+    const auto path = linesStarting(out, "capture-path ");
     ASSERT_EQ(path.size(), 1u);
     EXPECT_EQ(field(path[0], "kind"), "circle");
     EXPECT_GT(std::stoi(field(path[0], "points")), 8000);
@@ -108,18 +97,18 @@ TEST(ScopeCaptures, TheLastRunsAreKeptAndEachStaysBounded) {
     s += "click basic Continuous\ntype basic 1045 \"1000\"\nclick basic Forward\nwait 600000\nclick basic Stop\nwait 1000\n"
          "print captures\n";
     const std::string out = tools::scenarioTranscript(s);
-    const auto captures = linesOf(out, "capture ");
+    const auto captures = linesStarting(out, "capture ");
     ASSERT_EQ(captures.size(), ScopeCaptures::kMaxCaptures) << out;
     EXPECT_EQ(field(captures.front(), "move"), "4");  // 27 runs: the first three are let go
     EXPECT_EQ(field(captures.back(), "move"), "27");
     EXPECT_EQ(field(captures.back(), "plan"), "continuous");
     EXPECT_GE(std::stoi(field(captures.back(), "span_ms")), 600'000);
-    for (const std::string& t : linesOf(out, "capture-trace ")) {
+    for (const std::string& t : linesStarting(out, "capture-trace ")) {
         EXPECT_LE(std::stoul(field(t, "bands")), CaptureTrace::kMaxBands) << t;
         const long band = std::stol(field(t, "band_ms"));
         EXPECT_EQ(band & (band - 1), 0) << t;  // a power of two
     }
-    const std::string last = linesOf(out, "capture-trace ").back();
+    const std::string last = linesStarting(out, "capture-trace ").back();
     EXPECT_EQ(field(last, "band_ms"), "2048") << last;
 }
 
@@ -155,13 +144,13 @@ TEST(ScopeCaptures, TheyAreTheSameWithTheScopeShownOrNotAndFollowItsQuantities) 
                               "print captures\n";
     const std::string closed = tools::scenarioTranscript(std::string(kBasic) + moves);
     const std::string shown = tools::scenarioTranscript(std::string(kBasic) + "key basic F3\n" + moves);
-    EXPECT_EQ(linesOf(shown, "capture"), linesOf(closed, "capture"));
-    EXPECT_EQ(linesOf(closed, "capture ").size(), 2u);
+    EXPECT_EQ(linesStarting(shown, "capture"), linesStarting(closed, "capture"));
+    EXPECT_EQ(linesStarting(closed, "capture ").size(), 2u);
     // The quantities the scope shows are those of the runs captured from then on.
     const std::string fewer = tools::scenarioTranscript(std::string(kBasic) +
                                                         "key basic F3\nclick scope ShowSpeed\nclick scope ShowError\n" +
                                                         moves);
-    const auto traces = linesOf(fewer, "capture-trace ");
+    const auto traces = linesStarting(fewer, "capture-trace ");
     ASSERT_EQ(traces.size(), 4u) << fewer;
     EXPECT_NE(traces[0].find("\"slot3.Y logic\""), std::string::npos);
     EXPECT_NE(traces[1].find("\"slot3.Y encoder\""), std::string::npos);
@@ -212,7 +201,7 @@ TEST(ScopeCaptures, ASearchInsideOneCallIsNotSampledAndSaysSo) {
         "rack 2=R\nstart\nclick main 1000\nclick config 1135\nwait 1000\nclick main 1001\n"
         "node basic 1005 \"MCX-2 in Slot:2\" \"Axis_X\"\nclick basic Home\nclick basic Stop\nwait 2000\n"
         "print captures\n");
-    const auto captures = linesOf(out, "capture ");
+    const auto captures = linesStarting(out, "capture ");
     ASSERT_EQ(captures.size(), 1u) << out;
     EXPECT_NE(captures[0].find(" kind=\"Home search\" slot=2 axes=X "), std::string::npos);
     EXPECT_GT(std::stoi(field(captures[0], "unsampled_ms")), 0);

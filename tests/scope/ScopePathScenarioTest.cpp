@@ -2,6 +2,7 @@
 // Advanced Feature dialog, the travelled points compared with the commanded path, and the bounds
 // the simulator keeps (a line: within half a pulse; a three-axis line: within 0.71; an arc or a
 // circle: within half a pulse), through tarvo-script as an operator would run them.
+#include "tests/Transcript.h"
 #include "tools/ScenarioDriver.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 namespace tarvo::tools {
 namespace {
 
+using tarvo::tests::field;
+using tarvo::tests::linesStarting;
+
 // Unlocks and shows the Advanced Feature dialog on the MCX-4 in slot 3.
 const char* const kOpen =
     "rack 3=E\n"
@@ -21,21 +25,6 @@ const char* const kOpen =
     "click config 1135\n"
     "wait 1000\n"
     "click main 1002\n";
-
-std::vector<std::string> linesOf(const std::string& transcript, const std::string& prefix) {
-    std::vector<std::string> out;
-    std::istringstream in(transcript);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
-}
-
-std::string field(const std::string& line, const std::string& name) {
-    const auto at = line.find(' ' + name + '=');
-    if (at == std::string::npos) return {};
-    const auto from = at + name.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
 
 struct PathCase {
     const char* what;
@@ -55,7 +44,7 @@ TEST_P(PathView, TravelledPathKeepsToTheCommandedOne) {
     const std::string out = scenarioTranscript(std::string(kOpen) + "key advanced F3\n" + "choose scope 1428 1\n" +
                                                c.setup + "click advanced " + c.press + "\n" + "wait 40000\n" +
                                                "print scope\n");
-    const auto path = linesOf(out, "scope-path ");
+    const auto path = linesStarting(out, "scope-path ");
     ASSERT_EQ(path.size(), 1u) << out;
     EXPECT_EQ(field(path[0], "view"), "path");
     EXPECT_EQ(field(path[0], "kind"), c.kind);
@@ -66,7 +55,7 @@ TEST_P(PathView, TravelledPathKeepsToTheCommandedOne) {
     const double dev = std::stod(field(path[0], "max_dev"));
     EXPECT_LE(dev, c.bound) << c.what;
     EXPECT_GE(dev, c.atLeast) << c.what;
-    const auto planes = linesOf(out, "scope-path-plane ");
+    const auto planes = linesStarting(out, "scope-path-plane ");
     ASSERT_EQ(static_cast<int>(planes.size()), c.planes);
     for (const std::string& p : planes) {
         EXPECT_LE(std::stod(field(p, "max_dev")), dev + 1e-9);  // a projection is never farther
@@ -116,7 +105,7 @@ TEST(PathView, FollowsTheRunningPathAndEndsWhereTheCommandEnds) {
                                                "wait 5000\n"
                                                "print scope\n"
                                                "print control scope 1406\n");
-    const auto path = linesOf(out, "scope-path ");
+    const auto path = linesStarting(out, "scope-path ");
     ASSERT_EQ(path.size(), 2u) << out;
     EXPECT_EQ(field(path[0], "state"), "running");
     EXPECT_EQ(field(path[0], "from"), "0:0");
@@ -130,7 +119,7 @@ TEST(PathView, FollowsTheRunningPathAndEndsWhereTheCommandEnds) {
                                                  "print control scope 1401\nprint control scope 1407\n"
                                                  "print control scope 1402\nchoose scope 1428 0\n"
                                                  "print control scope 1401\nprint control scope 1407\n");
-    const auto controls = linesOf(shown, "control ");
+    const auto controls = linesStarting(shown, "control ");
     ASSERT_EQ(controls.size(), 5u);
     EXPECT_NE(controls[0].find("visible=0"), std::string::npos);
     EXPECT_NE(controls[1].find("visible=1"), std::string::npos);
@@ -145,7 +134,7 @@ TEST(PathView, APathStartedUnwatchedIsNamedButNotCompared) {
                               "key advanced F3\nclick advanced 1131\nwait 100\nkey advanced F3\nkey advanced F3\n"}) {
         const std::string out =
             scenarioTranscript(std::string(kOpen) + order + "choose scope 1428 1\nwait 100\nprint scope\n");
-        const auto path = linesOf(out, "scope-path ");
+        const auto path = linesStarting(out, "scope-path ");
         ASSERT_EQ(path.size(), 1u) << out;
         EXPECT_EQ(field(path[0], "state"), "unwatched");
         EXPECT_EQ(field(path[0], "from"), "?:?");
@@ -170,7 +159,7 @@ TEST(PathView, WatchingAPathChangesNoCall) {
     const std::string watched = scenarioTranscript(std::string(kOpen) + "key advanced F3\nchoose scope 1428 1\n" + moves +
                                                    "print scope\n");
     EXPECT_EQ(withoutScope(plain), withoutScope(watched));
-    EXPECT_EQ(linesOf(watched, "scope-path ").size(), 1u);
+    EXPECT_EQ(linesStarting(watched, "scope-path ").size(), 1u);
 }
 
 } // namespace
