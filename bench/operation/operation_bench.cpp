@@ -32,9 +32,9 @@
 #include <deque>
 #endif
 
-#include <benchmark/benchmark.h>
+#include "bench/RatioReporter.h"
 
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <ctime>
@@ -287,39 +287,14 @@ void VirtualDay(benchmark::State& state) {
 }
 BENCHMARK(VirtualDay)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The console report, then the ratios that the targets are about, from the runs' CPU times:
-// a rendered row over a bare table's row (target 1.2 at most) and each row benchmark at 100,000
-// rows over 10 (target 1.5 at most).
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) cpu_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // Prints the ratios whose runs were made; false when one is over its target.
-    bool printRatios() const {
-        bool ok = true;
-        auto ratio = [&](const std::string& a, const std::string& b, double target) {
-            const auto x = cpu_.find(a), y = cpu_.find(b);
-            if (x == cpu_.end() || y == cpu_.end() || y->second <= 0) return;
-            const double r = x->second / y->second;
-            const bool within = r <= target;
-            ok = ok && within;
-            std::printf("%-26s over %-26s %5.2f   (target %.1f) %s\n", a.c_str(), b.c_str(), r, target,
-                        within ? "within target" : "OVER TARGET");
-        };
-        for (const char* n : {"10", "100000"})
-            ratio(std::string("AppendRowRendered/") + n, std::string("AppendRowBareTable/") + n, 1.2);
-        for (const char* f : {"AppendRowModel", "AppendRowRendered", "AppendRowBareTable"})
-            ratio(std::string(f) + "/100000", std::string(f) + "/10", 1.5);
-        return ok;
-    }
-
-private:
-    std::map<std::string, double> cpu_;
-};
+// The ratios the targets are about: a rendered row over a bare table's row (target 1.2 at most)
+// and each row benchmark at 100,000 rows over 10 (target 1.5 at most).
+void printRatios(tarvo::bench::RatioReporter& r) {
+    for (const char* n : {"10", "100000"})
+        r.ratio(std::string("AppendRowRendered/") + n, std::string("AppendRowBareTable/") + n, 1.2);
+    for (const char* f : {"AppendRowModel", "AppendRowRendered", "AppendRowBareTable"})
+        r.ratio(std::string(f) + "/100000", std::string(f) + "/10", 1.5);
+}
 
 } // namespace
 
@@ -329,10 +304,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 #endif
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    tarvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    const bool ok = reporter.printRatios();
+    printRatios(reporter);
+    const bool ok = reporter.allWithin();
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 //  - PollFullRack: what the dialogs' 50 ms timers ask of a full rack (seven four-axis modules,
 //    every axis moving): positions, speed, input word and error code of every axis; the counter
 //    core_share is the CPU time of one round over its 50 ms period.
+#include "bench/RatioReporter.h"
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/Interpolation.h"
 #include "platform/motion/sim/SimulatedModules.h"
@@ -23,11 +24,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -234,59 +232,27 @@ void PollFullRack(benchmark::State& state) {
 }
 BENCHMARK(PollFullRack);
 
-// The console report, then the ratios that the targets are about, from the runs' CPU times: a
-// read during a path over the same read during a single-axis move (target 1.5 at most, and under
-// 1 µs), and a read during the long single-axis move over one after the short move (1.5 at most).
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                cpuNs_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedCPUTime() * nsPerUnit(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
+// The ratios the targets are about: a read during a path over the same read during a single-axis
+// move (target 1.5 at most, and under 1 µs), and a read during the long single-axis move over one
+// after the short move (1.5 at most).
+void printRatios(tarvo::bench::RatioReporter& r) {
+    for (const char* op : {"0", "1", "2"}) {
+        const std::string single = std::string("Readout/pulses:2147483647/op:") + op;
+        for (const char* path : {"0", "1", "2", "3"})
+            r.ratio(std::string("PathReadout/path:") + path + "/op:" + op, single, 1.5, 1000);
+        r.ratio(single, std::string("Readout/pulses:10/op:") + op, 1.5);
     }
-    // Prints the ratios whose runs were made; false when one is over its target.
-    bool printRatios() const {
-        bool ok = true;
-        auto ratio = [&](const std::string& a, const std::string& b, double target) {
-            const auto x = cpuNs_.find(a), y = cpuNs_.find(b);
-            if (x == cpuNs_.end() || y == cpuNs_.end() || y->second <= 0) return;
-            const double r = x->second / y->second;
-            const bool within = r <= target && x->second < 1000;
-            ok = ok && within;
-            std::printf("%-30s over %-30s %5.2f   (target %.1f) %s\n", a.c_str(), b.c_str(), r, target,
-                        within ? "within target" : "OVER TARGET");
-        };
-        for (const char* op : {"0", "1", "2"}) {
-            const std::string single = std::string("Readout/pulses:2147483647/op:") + op;
-            for (const char* path : {"0", "1", "2", "3"})
-                ratio(std::string("PathReadout/path:") + path + "/op:" + op, single, 1.5);
-            ratio(single, std::string("Readout/pulses:10/op:") + op, 1.5);
-        }
-        return ok;
-    }
-
-private:
-    static double nsPerUnit(benchmark::TimeUnit u) {
-        switch (u) {
-        case benchmark::kSecond: return 1e9;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kMicrosecond: return 1e3;
-        default: return 1;
-        }
-    }
-    std::map<std::string, double> cpuNs_;
-};
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    tarvo::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    const bool ok = reporter.printRatios();
+    printRatios(reporter);
+    const bool ok = reporter.allWithin();
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }
