@@ -29,11 +29,6 @@ std::optional<StartKind> startKind(Op op) {
     }
 }
 
-bool isRead(Op op) {
-    const std::string_view name = motion::opName(op);
-    return name.starts_with("GET_") || op == Op::HOME_WAIT || op == Op::STOP_WAIT;
-}
-
 int pathAxes(Op op) { return op == Op::LINE_3D ? 3 : 2; }
 
 } // namespace
@@ -67,11 +62,13 @@ std::string MoveRecord::outcome() const {
 
 std::int32_t MoveHistory::handle(motion::Family family, Op op, const motion::CallArgs& args) {
     if (!open_.empty()) lookAtOpenMoves();
+    // A read starts, stops and belongs to no run: the status polls pass straight on.
+    if (motion::isRead(op)) return next_.handle(family, op, args);
     const int slot = args.count > 0 ? static_cast<int>(args[0]) : 0;
     const bool inRack = slot >= 1 && slot <= 7;
     const std::optional<StartKind> start = startKind(op);
     std::string text;
-    if (inRack && !isRead(op)) text = motion::callText(family, op, args);
+    if (inRack) text = motion::callText(family, op, args);
     // A stop ends the moves of its axes that it reaches; the next run starts afresh.
     if (inRack && op == Op::STOP_SLOWLY) {
         const int mask = args.count > 1 ? static_cast<int>(args[1]) : 0;

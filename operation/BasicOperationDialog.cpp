@@ -133,6 +133,7 @@ void BasicOperationDialog::RefreshForSelection() {
         showImageOf(ids::kForwardPicture, ids::kForwardGreyStore);
         showImageOf(ids::kBackwardPicture, ids::kBackwardGreyStore);
         for (int lamp : ids::kLamps) showImageOf(lamp, ids::kLampOffStore);
+        lampsShown_.reset();
     } else {
         showImageOf(ids::kServoPicture, ids::kServoLitStore);
         showImageOf(ids::kForwardPicture, ids::kForwardLiveStore);

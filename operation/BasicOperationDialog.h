@@ -121,6 +121,8 @@ private:
     bool servoToggle_ = true;
     SelectionMemory memory_;
     int homeWaits_ = 0;
+    // What the lamps were last set to by their tick; none once anything else has set them.
+    std::optional<LampStates> lampsShown_;
 };
 
 } // namespace tarvo::operation

@@ -31,10 +31,14 @@ void BasicOperationDialog::UpdateSignalLamps() {
     const auto di = static_cast<std::uint16_t>(m.call(Op::GET_DI_ALL, {mask}).value & 0xFFFF);
     const auto e = static_cast<std::uint16_t>(m.call(Op::GET_ERROR_CODE, {mask}).value & 0xFFFF);
     const LampStates lit = lampStates(*fam, di, e, services_.state.axisMask == 3);
+    // Lamps that show these states already are not looked at again: at rest the tick touches
+    // none of them.
+    if (lampsShown_ == lit) return;
     // A lamp that already shows its picture is left alone (setImage compares).
     const int on = control(ids::kLampOnStore).image();
     const int off = control(ids::kLampOffStore).image();
     for (std::size_t i = 0; i < ids::kLamps.size(); ++i) control(ids::kLamps[i]).setImage(lit[i] ? on : off);
+    lampsShown_ = lit;
 }
 
 } // namespace tarvo::operation

@@ -129,4 +129,19 @@ enum class Op {
 const char* opName(Op op);
 bool familyHas(Family family, Op op);
 
+// The calls that only read the module: a position, the speed, the inputs, the error code, or
+// whether a search or stop has ended.
+constexpr bool isRead(Op op) {
+    switch (op) {
+    case Op::GET_LP:
+    case Op::GET_EP:
+    case Op::GET_CV:
+    case Op::GET_DI_ALL:
+    case Op::GET_ERROR_CODE:
+    case Op::HOME_WAIT:
+    case Op::STOP_WAIT: return true;
+    default: return false;
+    }
+}
+
 } // namespace tarvo::motion

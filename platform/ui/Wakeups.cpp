@@ -5,7 +5,39 @@
 
 namespace tarvo::ui {
 
+bool Wakeups::inStep(const EventLoop& loop) const {
+    if (slots_.size() > 64) return false;
+    const std::int64_t now = loop.now();
+    std::uint64_t used = 0;
+    bool served = true;
+    // The first pass of planInFull: each tick to the first wake-up at its period within the slack.
+    loop.forEachTimer([&](const EventLoop::TimerDue& d) {
+        if (!served) return;
+        served = false;
+        if (d.at < now) return;
+        for (std::size_t k = 0; k < slots_.size(); ++k) {
+            const Slot& s = slots_[k];
+            if (s.active && s.interval == d.period && s.due >= d.at && s.due <= d.at + kSlackMs) {
+                used |= std::uint64_t{1} << k;
+                served = true;
+                return;
+            }
+        }
+    });
+    if (!served) return false;
+    for (std::size_t k = 0; k < slots_.size(); ++k)
+        if (slots_[k].active && !(used & (std::uint64_t{1} << k))) return false;
+    return true;
+}
+
 const Wakeups::Plan& Wakeups::plan(const EventLoop& loop) {
+    if (!inStep(loop)) return planInFull(loop);
+    plan_.stops.clear();
+    plan_.starts.clear();
+    return plan_;
+}
+
+const Wakeups::Plan& Wakeups::planInFull(const EventLoop& loop) {
     plan_.stops.clear();
     plan_.starts.clear();
     dues_.clear();

@@ -32,6 +32,11 @@ public:
 
     // Brings the wake-ups in line with the loop's running timers at the loop's present time.
     const Plan& plan(const EventLoop& loop);
+    // Whether the wake-ups already serve every running timer's next tick at its period and none is
+    // idle: then plan() changes nothing, and an idle tick costs no more than this look.
+    bool inStep(const EventLoop& loop) const;
+    // plan() worked out in full, without first asking inStep() (tests compare the two).
+    const Plan& planInFull(const EventLoop& loop);
     // Stops every wake-up (the loop's timers are held); the slots to stop.
     const Plan& stopAll();
     // The system timer of `slot` has fired and gone on by its interval.

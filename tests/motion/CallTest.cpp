@@ -145,6 +145,16 @@ TEST(Families, HaveTheOperationsOfTheLibraryTable) {
     }
 }
 
+// Reads are the calls named GET_ and the two end tests, and nothing else.
+TEST(Operations, ReadsAreTheGetCallsAndTheEndTests) {
+#define TARVO_READ_CASE(NAME, ...)                                                                    \
+    EXPECT_EQ(isRead(Op::NAME), std::string(#NAME).starts_with("GET_") || Op::NAME == Op::HOME_WAIT || \
+                                    Op::NAME == Op::STOP_WAIT)                                         \
+        << #NAME;
+    TARVO_MOTION_OPS_EVERY(TARVO_READ_CASE)
+#undef TARVO_READ_CASE
+}
+
 TEST(Call, OperationTheFamilyLacksMakesNoCall) {
     struct Case { Family family; Op op; };
     Capture capture;

@@ -61,6 +61,27 @@ TEST(StatusMonitor, LampsFollowTheFamilyRuleOfTheSelection) {
                   r.basic().lamps()[i] ? ids::kBitmapLampOn : ids::kBitmapLampOff);
 }
 
+// A selection that puts the lamps out is followed by the next tick, even when the module answers
+// as it did before.
+TEST(StatusMonitor, LampsPutOutByASelectionLightAgainAtTheNextTick) {
+    Rig r(rackOf({{2, 'S'}}));
+    r.modules.answers[{2, Op::GET_DI_ALL}] = 0x121;
+    r.modules.answers[{2, Op::GET_ERROR_CODE}] = 2;
+    r.select("MCX-4F in Slot:2", "Axis_X");
+    r.wait(50);
+    const LampStates onAxis = r.basic().lamps();
+    ASSERT_NE(onAxis, LampStates{});
+    for (int round = 0; round < 2; ++round) {
+        r.select("MCX-4F in Slot:2");
+        EXPECT_EQ(r.basic().lamps(), LampStates{});  // put out by the selection
+        r.wait(50);
+        EXPECT_EQ(r.basic().lamps(), onAxis);
+        r.select("MCX-4F in Slot:2", "Axis_X");
+        r.wait(50);
+        EXPECT_EQ(r.basic().lamps(), onAxis);
+    }
+}
+
 TEST(StatusMonitor, WithoutAModuleTheLampsKeepTheirStateAndTheFieldsAreWritten) {
     Rig r(rackOf({{2, 'C'}}));
     r.click(ids::kForward);  // starts timer 2

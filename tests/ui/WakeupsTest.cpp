@@ -42,8 +42,19 @@ public:
     int wakes = 0;
     int emptyWakes = 0;  // wake-ups that delivered no tick
 
+    int inStepPlans = 0;  // plans the shortcut answered
+
+    // Every plan also checks the shortcut: when the wake-ups are in step, the plan worked out in
+    // full changes nothing either.
     void timersChanged() override {
-        if (loop) apply(wakeups.plan(*loop));
+        if (!loop) return;
+        if (wakeups.inStep(*loop)) {
+            ++inStepPlans;
+            Wakeups full = wakeups;
+            const Wakeups::Plan& p = full.planInFull(*loop);
+            EXPECT_TRUE(p.stops.empty() && p.starts.empty()) << "at " << clock.now;
+        }
+        apply(wakeups.plan(*loop));
     }
     MessageAnswer messageBox(Dialog*, const MessageBoxRequest&) override { return MessageAnswer::Ok; }
 
@@ -200,6 +211,8 @@ TEST(Wakeups, TimersAtTheirPeriodsStartNoSystemTimerBetweenCoincidences) {
     // Each meeting of the 49 and the 50 ms timers starts one system timer again, no more.
     f.host.runUntil(10'000);
     EXPECT_EQ(f.host.wakeups.starts(), 3u + 4u);
+    // Between the meetings a wake-up's plan is the shortcut's.
+    EXPECT_GE(f.host.inStepPlans, f.host.wakes - 2 * 4);
 }
 
 struct LateCase {
