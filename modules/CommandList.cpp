@@ -19,11 +19,17 @@ void CommandList::setupCommandList(std::optional<ui::ImageList> large,
     }
 }
 
+// The counter is a signed 32-bit that goes on past its largest value to its smallest, as it
+// would on the module's controller; counted in unsigned, so that doing so is defined.
+void CommandList::countOn() {
+    funCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(funCounter) + 1u);
+}
+
 void CommandList::appendCommand() {
     ui::Control& l = list();
     const int row = l.insertRow(0, "Fun " + std::to_string(funCounter), 0);
     l.setRowText(row, 1, commandText);
-    ++funCounter;
+    countOn();
 }
 
 void CommandList::addRow(int n, std::optional<std::string> text) {
@@ -46,7 +52,7 @@ void CommandList::addRun(const std::vector<std::string>& texts) {
         const int row = l.insertRow(static_cast<int>(i), tag, 0);
         l.setRowText(row, 1, texts[i]);
     }
-    ++funCounter;
+    countOn();
 }
 
 } // namespace tarvo::modules

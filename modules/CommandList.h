@@ -39,6 +39,8 @@ public:
     CommandListVariant variant() const { return variant_; }
 
 private:
+    void countOn();
+
     ui::Dialog& dialog_;
     int id_;
     CommandListVariant variant_;

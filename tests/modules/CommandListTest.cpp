@@ -74,6 +74,22 @@ TEST(CommandList, ConfigurationRowsGoOnTopTaggedWithTheRunningCounter) {
     EXPECT_EQ(list.funCounter, 3);
 }
 
+// The counter goes on from its largest value to its smallest, in both ways of adding rows.
+TEST(CommandList, TheCounterGoesOnPastItsLargestValue) {
+    ModulesFixture f;
+    CommandList list(f.dialog, testing::kListId, CommandListVariant::Configuration);
+    list.setupCommandList();
+    list.funCounter = 2147483647;
+    list.commandText = "mcx4MF_SET_NHOME(3,2,1)";
+    list.appendCommand();
+    list.addRun({"mcx4MF_STOP_SLOWLY(3,15)"});
+    EXPECT_EQ(list.funCounter, -2147483647);
+    const auto& rows = f.list().rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells[0], "Fun -2147483648");
+    EXPECT_EQ(rows[1].cells[0], "Fun 2147483647");
+}
+
 TEST(CommandList, RunsStackAtTheTopWithEvenRowsSelected) {
     ModulesFixture f;
     CommandList list(f.dialog, testing::kListId, CommandListVariant::BasicOperation);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -167,8 +168,10 @@ TEST(Shrink, TheScenarioBringsTheConfigurationFilesTheRunStartedWith) {
     f.lines = {"click main 1000", "click config 1134", "print file mcx4_Config.ini"};
     Shrunk shrunk{f.lines, true, true};
 
-    const std::string folder = testing::TempDir() + "soak-folder-test";
-    std::filesystem::create_directories(folder);
+    // A folder of its own: two runs of the suite at once must not share it.
+    std::string pattern = testing::TempDir() + "soak-folder-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
     const std::string path = folder + "/case.scenario";
     ASSERT_TRUE(writeScenario(path, f, shrunk));
     std::ifstream in(path);
