@@ -1,6 +1,7 @@
 #include "platform/motion/sim/SimulatedModules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace tarvo::motion::sim {
@@ -431,6 +432,23 @@ std::int32_t SimulatedModules::startInterpolation(SimModule& m, Op op, const Cal
 }
 
 std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
+    if (op == Op::GET_DI_ALL || op == Op::GET_ERROR_CODE) {
+        // The status reads of a card at rest: its kept answers while they hold.
+        const std::uint64_t slot = static_cast<std::uint64_t>(a[0]) - 1;
+        if (slot < 7) {
+            const RestAnswers& r = rest_[slot + 1];
+            const unsigned axis = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(a[1] & 15) | 16u));
+            if ((r.known >> axis & 1) && r.family == family) {
+                const std::int32_t kept = op == Op::GET_DI_ALL ? r.status[axis] : r.error[axis];
+                if (now() < r.until) return kept;
+            }
+        }
+        return statusRead(family, op, a);
+    }
+    return dispatch(family, op, a);
+}
+
+std::int32_t SimulatedModules::dispatch(Family family, Op op, const CallArgs& a) {
     bool changes = true;
     switch (op) {
     case Op::GET_LP:
@@ -449,6 +467,31 @@ std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
         ++changes_[static_cast<std::size_t>(card)];
         afterChange(card);
     }
+    return result;
+}
+
+std::int32_t SimulatedModules::statusRead(Family family, Op op, const CallArgs& a) {
+    const std::int32_t result = handleCall(family, op, a);
+    const std::int64_t card = a[0];
+    const int axis = lowestAxis(a[1]);
+    if (referenceStatus_ || card < 1 || card > 7 || axis < 0 || axis >= axisCount(family)) return result;
+    SimModule& m = modules_[static_cast<std::size_t>(card)];
+    if (!m.registered || m.family != family || m.interpolation.active()) return result;
+    // handleCall brought the card to t: its answers hold until the first of its axes' events.
+    RestAnswers& r = rest_[static_cast<std::size_t>(card)];
+    const double t = now();
+    if (!(r.known && r.family == family && t < r.until)) {
+        double until = kForever;
+        for (int i = 0; i < axisCount(family); ++i) until = std::min(until, m.axes[static_cast<std::size_t>(i)].quietUntil());
+        r.known = 0;
+        if (!(t < until)) return result;
+        r.until = until;
+        r.family = family;
+    }
+    const Axis& x = m.axes[static_cast<std::size_t>(axis)];
+    r.status[static_cast<std::size_t>(axis)] = statusWord(family, x.signals());
+    r.error[static_cast<std::size_t>(axis)] = x.errorCode();
+    r.known = static_cast<std::uint8_t>(r.known | 1u << axis);
     return result;
 }
 
