@@ -471,28 +471,38 @@ std::int32_t SimulatedModules::dispatch(Family family, Op op, const CallArgs& a)
 }
 
 std::int32_t SimulatedModules::statusRead(Family family, Op op, const CallArgs& a) {
-    const std::int32_t result = handleCall(family, op, a);
+    if (referenceStatus_) return handleCall(family, op, a);
+    // As handleCall reads: the card brought to t (during a path too, as for any read but of a
+    // counter or the speed), then the lowest axis of the mask read.
     const std::int64_t card = a[0];
-    const int axis = lowestAxis(a[1]);
-    if (referenceStatus_ || card < 1 || card > 7 || axis < 0 || axis >= axisCount(family)) return result;
+    if (card < 1 || card > 7) return 0;
     SimModule& m = modules_[static_cast<std::size_t>(card)];
-    if (!m.registered || m.family != family || m.interpolation.active()) return result;
-    // handleCall brought the card to t: its answers hold until the first of its axes' events.
-    RestAnswers& r = rest_[static_cast<std::size_t>(card)];
+    if (!m.registered || m.family != family) return 0;
     const double t = now();
+    advance(m, t);
+    const int axis = lowestAxis(a[1]);
+    if (axis < 0 || axis >= axisCount(family)) return 0;
+    const Axis& x = m.axes[static_cast<std::size_t>(axis)];
+    const bool status = op == Op::GET_DI_ALL;
+    const std::uint16_t word = status ? statusWord(family, x.signals()) : x.errorCode();
+    // At rest, both words hold until the first event of the card's axes.
+    if (m.interpolation.active()) return word;
+    RestAnswers& r = rest_[static_cast<std::size_t>(card)];
     if (!(r.known && r.family == family && t < r.until)) {
+        if (r.known) r.known = 0;  // written only when set: the reads of a card that drives leave it clean
         double until = kForever;
-        for (int i = 0; i < axisCount(family); ++i) until = std::min(until, m.axes[static_cast<std::size_t>(i)].quietUntil());
-        r.known = 0;
-        if (!(t < until)) return result;
+        for (int i = 0; i < axisCount(family); ++i) {
+            until = std::min(until, m.axes[static_cast<std::size_t>(i)].quietUntil());
+            if (!(t < until)) return word;  // an axis drives: the card is not at rest
+        }
         r.until = until;
         r.family = family;
     }
-    const Axis& x = m.axes[static_cast<std::size_t>(axis)];
-    r.status[static_cast<std::size_t>(axis)] = statusWord(family, x.signals());
-    r.error[static_cast<std::size_t>(axis)] = x.errorCode();
+    const std::size_t i = static_cast<std::size_t>(axis);
+    r.status[i] = status ? word : statusWord(family, x.signals());
+    r.error[i] = status ? x.errorCode() : word;
     r.known = static_cast<std::uint8_t>(r.known | 1u << axis);
-    return result;
+    return word;
 }
 
 std::int32_t SimulatedModules::handleCall(Family family, Op op, const CallArgs& a) {

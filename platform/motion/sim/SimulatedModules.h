@@ -121,8 +121,8 @@ private:
     // Every call but the status reads: the change observers told around those that are no read.
     std::int32_t dispatch(Family family, Op op, const CallArgs& args);
     std::int32_t handleCall(Family family, Op op, const CallArgs& args);
-    // GET_DI_ALL or GET_ERROR_CODE the long way (handleCall), keeping the axis's answers when its
-    // card is at rest.
+    // GET_DI_ALL or GET_ERROR_CODE evaluated, keeping the axis's answers when its card is at rest;
+    // handleCall's read itself with the reference status reads.
     std::int32_t statusRead(Family family, Op op, const CallArgs& args);
     SimModule* present(int card);
     Axis* axisOf(int card, int axis);
