@@ -440,12 +440,18 @@ std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
             const unsigned axis = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(a[1] & 15) | 16u));
             if ((r.known >> axis & 1) && r.family == family) {
                 const std::int32_t kept = op == Op::GET_DI_ALL ? r.status[axis] : r.error[axis];
-                if (now() < r.until) return kept;
+                // With no event to come they hold at any time: the clock need not be read.
+                if (!r.timed) return kept;
+                return keptBefore(kept, r.until, family, op, a);
             }
         }
         return statusRead(family, op, a);
     }
     return dispatch(family, op, a);
+}
+
+std::int32_t SimulatedModules::keptBefore(std::int32_t kept, double until, Family family, Op op, const CallArgs& a) {
+    return now() < until ? kept : statusRead(family, op, a);
 }
 
 std::int32_t SimulatedModules::dispatch(Family family, Op op, const CallArgs& a) {
@@ -496,6 +502,7 @@ std::int32_t SimulatedModules::statusRead(Family family, Op op, const CallArgs& 
             if (!(t < until)) return word;  // an axis drives: the card is not at rest
         }
         r.until = until;
+        r.timed = until != kForever;
         r.family = family;
     }
     const std::size_t i = static_cast<std::size_t>(axis);

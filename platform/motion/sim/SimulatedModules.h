@@ -124,6 +124,9 @@ private:
     // GET_DI_ALL or GET_ERROR_CODE evaluated, keeping the axis's answers when its card is at rest;
     // handleCall's read itself with the reference status reads.
     std::int32_t statusRead(Family family, Op op, const CallArgs& args);
+    // `kept` while the clock is before `until`, else statusRead: apart, so that handle's own path
+    // makes no call.
+    std::int32_t keptBefore(std::int32_t kept, double until, Family family, Op op, const CallArgs& args);
     SimModule* present(int card);
     Axis* axisOf(int card, int axis);
     // As advanceModule, the path found faster (the same values; see PathWatch).
@@ -175,14 +178,17 @@ private:
     // What GET_DI_ALL and GET_ERROR_CODE return on a card at rest (no axis driving or searching, no
     // path, nothing that changes with time alone), per axis once read, until the clock reaches
     // `until` (the first event still to come) or anything is done to the card (before and after
-    // every change). A poll of a card at rest reads these 32 bytes and the clock, nothing else.
+    // every change). A poll of a card at rest reads these 32 bytes, and the clock only while an
+    // event is to come.
     struct RestAnswers {
         double until = 0;  // ms
         Family family = Family::mcx4MF;
         std::uint8_t known = 0;  // a bit per axis whose answers are kept
+        bool timed = false;      // an event is to come: `until` is not forever
         std::array<std::uint16_t, 4> status{};
         std::array<std::uint16_t, 4> error{};
     };
+    static_assert(sizeof(RestAnswers) == 32);
     std::array<RestAnswers, 8> rest_{};
     bool referenceStatus_ = false;
     bool referencePaths_ = false;
