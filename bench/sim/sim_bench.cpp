@@ -13,7 +13,10 @@
 //    one AUTO_HOME call of that search, which runs to its one-minute limit;
 //  - PollFullRack: what the dialogs' 50 ms timers ask of a full rack (seven four-axis modules,
 //    every axis moving): positions, speed, input word and error code of every axis; the counter
-//    core_share is the CPU time of one round over its 50 ms period.
+//    core_share is the CPU time of one round over its 50 ms period;
+//  - RestPoll: the status word and error code of one axis of a card at rest, as the idle program
+//    polls them every 50 ms (bench/sim/rest_poll_callgrind.sh counts the same poll's instructions
+//    and cache misses).
 #include "bench/RatioReporter.h"
 #include "platform/motion/Generic.h"
 #include "platform/motion/sim/Interpolation.h"
@@ -231,6 +234,25 @@ void PollFullRack(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) / 20.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PollFullRack);
+
+// What the idle program asks of a card at rest every 50 ms: GET_DI_ALL and GET_ERROR_CODE of the
+// selected axis, here with forces that wait out the input filter gone through and a latched stop.
+void RestPoll(benchmark::State& state) {
+    Rig rig;
+    const Family f = Family::mcx4MF;
+    rig.card(f, 1);
+    rig.run(f, Op::SET_FILTER, {1, 15, 7, 7});
+    rig.sim.forceInput(1, 0, motion::sim::Input::Emg, motion::sim::Force::On);
+    std::int64_t t = 100;
+    rig.clock.advanceTo(t);
+    for (auto _ : state) {
+        t += 50;
+        rig.clock.advanceTo(t);
+        benchmark::DoNotOptimize(rig.run(f, Op::GET_DI_ALL, {1, 1}));
+        benchmark::DoNotOptimize(rig.run(f, Op::GET_ERROR_CODE, {1, 1}));
+    }
+}
+BENCHMARK(RestPoll);
 
 // The ratios the targets are about: a read during a path over the same read during a single-axis
 // move (target 1.5 at most, and under 1 µs), and a read during the long single-axis move over one

@@ -79,9 +79,15 @@ struct CallArgs {
     friend bool operator==(const CallArgs&, const CallArgs&) = default;
 };
 
+// As CallArgs{a...} (values past the tenth dropped), filled in place: every library call makes one.
 template <class... A>
 CallArgs makeArgs(A... a) {
-    return CallArgs{static_cast<std::int64_t>(a)...};
+    CallArgs c;
+    auto put = [&c](std::int64_t x) {
+        if (c.count < static_cast<int>(c.v.size())) c.v[static_cast<std::size_t>(c.count++)] = x;
+    };
+    (put(static_cast<std::int64_t>(a)), ...);
+    return c;
 }
 
 // Receives calls of any family in one generic form: the simulator, the recorder.

@@ -88,6 +88,11 @@ public:
     // axis to stand: a chattering limit switch's next toggle, a force waiting out the input
     // filter; kForever when none will.
     double nextInputChange() const;
+    // Until when (ms) the status word and the error code stay as they are at the time of the last
+    // advance while nothing is done to the axis: the first force still waiting out the input
+    // filter, or forever. Now or earlier (-kForever) where they may change with time alone: the
+    // axis drives or searches, or a limit switch may chatter.
+    double quietUntil() const;
     std::optional<std::int64_t> pulser() const { return s_.pulserPulses; }
 
     // Commands at the time of the last advance. Moves return false when refused.

@@ -139,6 +139,18 @@ double Axis::nextInputChange() const {
     return next;
 }
 
+double Axis::quietUntil() const {
+    if (drive_ != Drive::Idle || search_.active) return -kForever;
+    // A switch reached within its chatter time, with a margin against the rounding of the time
+    // since; the time since only grows, so once past it stays past.
+    if (const auto& ms = machine_.faults.chatterMs)
+        for (const double reached : limitReachedAt_)
+            if (!(now_ - reached >= static_cast<double>(*ms) + 1)) return -kForever;
+    double until = nextAt_;
+    for (const PendingForce& f : pendingForces_) until = std::min(until, f.at);
+    return until;
+}
+
 // ---- setting and clearing faults -------------------------------------------------------------
 
 void Axis::setFault(const AxisFault& f) {

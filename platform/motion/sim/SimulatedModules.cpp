@@ -1,6 +1,7 @@
 #include "platform/motion/sim/SimulatedModules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace tarvo::motion::sim {
@@ -431,6 +432,29 @@ std::int32_t SimulatedModules::startInterpolation(SimModule& m, Op op, const Cal
 }
 
 std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
+    if (op == Op::GET_DI_ALL || op == Op::GET_ERROR_CODE) {
+        // The status reads of a card at rest: its kept answers while they hold.
+        const std::uint64_t slot = static_cast<std::uint64_t>(a[0]) - 1;
+        if (slot < 7) {
+            const RestAnswers& r = rest_[slot + 1];
+            const unsigned axis = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(a[1] & 15) | 16u));
+            if ((r.known >> axis & 1) && r.family == family) {
+                const std::int32_t kept = op == Op::GET_DI_ALL ? r.status[axis] : r.error[axis];
+                // With no event to come they hold at any time: the clock need not be read.
+                if (!r.timed) return kept;
+                return keptBefore(kept, r.until, family, op, a);
+            }
+        }
+        return statusRead(family, op, a);
+    }
+    return dispatch(family, op, a);
+}
+
+std::int32_t SimulatedModules::keptBefore(std::int32_t kept, double until, Family family, Op op, const CallArgs& a) {
+    return now() < until ? kept : statusRead(family, op, a);
+}
+
+std::int32_t SimulatedModules::dispatch(Family family, Op op, const CallArgs& a) {
     bool changes = true;
     switch (op) {
     case Op::GET_LP:
@@ -450,6 +474,42 @@ std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
         afterChange(card);
     }
     return result;
+}
+
+std::int32_t SimulatedModules::statusRead(Family family, Op op, const CallArgs& a) {
+    if (referenceStatus_) return handleCall(family, op, a);
+    // As handleCall reads: the card brought to t (during a path too, as for any read but of a
+    // counter or the speed), then the lowest axis of the mask read.
+    const std::int64_t card = a[0];
+    if (card < 1 || card > 7) return 0;
+    SimModule& m = modules_[static_cast<std::size_t>(card)];
+    if (!m.registered || m.family != family) return 0;
+    const double t = now();
+    advance(m, t);
+    const int axis = lowestAxis(a[1]);
+    if (axis < 0 || axis >= axisCount(family)) return 0;
+    const Axis& x = m.axes[static_cast<std::size_t>(axis)];
+    const bool status = op == Op::GET_DI_ALL;
+    const std::uint16_t word = status ? statusWord(family, x.signals()) : x.errorCode();
+    // At rest, both words hold until the first event of the card's axes.
+    if (m.interpolation.active()) return word;
+    RestAnswers& r = rest_[static_cast<std::size_t>(card)];
+    if (!(r.known && r.family == family && t < r.until)) {
+        if (r.known) r.known = 0;  // written only when set: the reads of a card that drives leave it clean
+        double until = kForever;
+        for (int i = 0; i < axisCount(family); ++i) {
+            until = std::min(until, m.axes[static_cast<std::size_t>(i)].quietUntil());
+            if (!(t < until)) return word;  // an axis drives: the card is not at rest
+        }
+        r.until = until;
+        r.timed = until != kForever;
+        r.family = family;
+    }
+    const std::size_t i = static_cast<std::size_t>(axis);
+    r.status[i] = status ? word : statusWord(family, x.signals());
+    r.error[i] = status ? x.errorCode() : word;
+    r.known = static_cast<std::uint8_t>(r.known | 1u << axis);
+    return word;
 }
 
 std::int32_t SimulatedModules::handleCall(Family family, Op op, const CallArgs& a) {

@@ -102,6 +102,14 @@ public:
             for (Axis& x : m.axes) x.setReferenceReads(on);
     }
 
+    // Reference evaluation of the status reads: GET_DI_ALL and GET_ERROR_CODE evaluate the axis at
+    // every call, never taking the answers kept for a card at rest (RestAnswers). The same results;
+    // tests compare the two.
+    void setReferenceStatus(bool on) {
+        referenceStatus_ = on;
+        for (RestAnswers& r : rest_) r.known = 0;
+    }
+
     // Observers told of every change (the scope's samples, its captures of runs): at most
     // kMaxObservers; adding one already there, or removing one that is not, does nothing.
     static constexpr std::size_t kMaxObservers = 2;
@@ -110,7 +118,15 @@ public:
 
 private:
     SimulatedModules(const SimulatedModules&) = default;
+    // Every call but the status reads: the change observers told around those that are no read.
+    std::int32_t dispatch(Family family, Op op, const CallArgs& args);
     std::int32_t handleCall(Family family, Op op, const CallArgs& args);
+    // GET_DI_ALL or GET_ERROR_CODE evaluated, keeping the axis's answers when its card is at rest;
+    // handleCall's read itself with the reference status reads.
+    std::int32_t statusRead(Family family, Op op, const CallArgs& args);
+    // `kept` while the clock is before `until`, else statusRead: apart, so that handle's own path
+    // makes no call.
+    std::int32_t keptBefore(std::int32_t kept, double until, Family family, Op op, const CallArgs& args);
     SimModule* present(int card);
     Axis* axisOf(int card, int axis);
     // As advanceModule, the path found faster (the same values; see PathWatch).
@@ -130,10 +146,12 @@ private:
     std::int32_t startInterpolation(SimModule& m, Op op, const CallArgs& a);
     double now() const { return static_cast<double>(clock_->nowMs()); }
     void beforeChange(int card) {
+        rest_[static_cast<std::size_t>(card)].known = 0;
         for (ChangeObserver* o : observers_)
             if (o) o->beforeChange(card);
     }
     void afterChange(int card) {
+        rest_[static_cast<std::size_t>(card)].known = 0;
         for (ChangeObserver* o : observers_)
             if (o) o->afterChange(card);
         if (changeHook_) changeHook_();
@@ -157,6 +175,22 @@ private:
     };
     std::array<PathWatch, 8> watch_{};
     std::array<std::uint64_t, 8> changes_{};  // per card: calls and changes that may move a stop signal
+    // What GET_DI_ALL and GET_ERROR_CODE return on a card at rest (no axis driving or searching, no
+    // path, nothing that changes with time alone), per axis once read, until the clock reaches
+    // `until` (the first event still to come) or anything is done to the card (before and after
+    // every change). A poll of a card at rest reads these 32 bytes, and the clock only while an
+    // event is to come.
+    struct RestAnswers {
+        double until = 0;  // ms
+        Family family = Family::mcx4MF;
+        std::uint8_t known = 0;  // a bit per axis whose answers are kept
+        bool timed = false;      // an event is to come: `until` is not forever
+        std::array<std::uint16_t, 4> status{};
+        std::array<std::uint16_t, 4> error{};
+    };
+    static_assert(sizeof(RestAnswers) == 32);
+    std::array<RestAnswers, 8> rest_{};
+    bool referenceStatus_ = false;
     bool referencePaths_ = false;
     std::function<void()> changeHook_;  // see setChangeObserver
 };
