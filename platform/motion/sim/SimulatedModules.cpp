@@ -455,17 +455,7 @@ std::int32_t SimulatedModules::keptBefore(std::int32_t kept, double until, Famil
 }
 
 std::int32_t SimulatedModules::dispatch(Family family, Op op, const CallArgs& a) {
-    bool changes = true;
-    switch (op) {
-    case Op::GET_LP:
-    case Op::GET_EP:
-    case Op::GET_CV:
-    case Op::GET_DI_ALL:
-    case Op::GET_ERROR_CODE:
-    case Op::HOME_WAIT:
-    case Op::STOP_WAIT: changes = false; break;
-    default: break;
-    }
+    const bool changes = !isRead(op);
     const int card = a[0] >= 1 && a[0] <= 7 ? static_cast<int>(a[0]) : 0;
     if (changes && card) beforeChange(card);
     const std::int32_t result = handleCall(family, op, a);
