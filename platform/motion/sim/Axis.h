@@ -88,6 +88,9 @@ public:
     // axis to stand: a chattering limit switch's next toggle, a force waiting out the input
     // filter; kForever when none will.
     double nextInputChange() const;
+    // The force `in` has once the forces waiting out the input filter have taken effect: the
+    // last of them to do so; the force it has now when none waits.
+    Force settledForce(Input in) const;
     std::optional<std::int64_t> pulser() const { return s_.pulserPulses; }
 
     // Commands at the time of the last advance. Moves return false when refused.
