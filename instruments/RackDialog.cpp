@@ -58,6 +58,16 @@ void setFixedText(ui::Control& c, const char* text) {
     if (c.text() != text) c.setText(text);
 }
 
+// A lamp shows its line and the operator's force on it. A force still waiting out the module's
+// input filter shows at once: the operator's hand is on the line now, and only what the module
+// reads of it lags, as when the carriage reaches a switch (its lamp lights at once, the axis
+// stops a filter's delay later).
+void showLine(ui::Control& lamp, const motion::sim::InputView& in) {
+    const bool waiting = in.settles != in.force;
+    lamp.setLit(waiting ? in.settles == Force::On || (in.settles == Force::Wired && in.sensed) : in.actuated);
+    lamp.setLampState(static_cast<int>(in.settles));
+}
+
 // A `rack read` line: an axis as the read calls give it, the inputs active by their names.
 std::string readLine(int slot, int axis, const motion::sim::AxisView& x) {
     std::string active;
@@ -222,9 +232,7 @@ void RackDialog::refresh() {
         if (modules::axisCount(codes_[static_cast<std::size_t>(slot)]) == 0) continue;
         const motion::sim::ModuleView& v = inspection_.look(slot);
         if (!v.present) continue;
-        ui::Control& emg = control(ids::slotId(slot, ids::SlotField::Emg));
-        emg.setLit(v.axes[0].input(Input::Emg).actuated);
-        emg.setLampState(static_cast<int>(v.emgForce));
+        showLine(control(ids::slotId(slot, ids::SlotField::Emg)), v.axes[0].input(Input::Emg));
         for (int a = 0; a < v.axisCount; ++a) {
             const motion::sim::AxisView& x = v.axes[static_cast<std::size_t>(a)];
             moving_ = moving_ || x.busy;
@@ -234,12 +242,7 @@ void RackDialog::refresh() {
             at(slot, a, AxisField::Speed).setText(number(x.speed));
             setFixedText(at(slot, a, AxisField::State), motion::sim::activityName(x.activity));
             setFixedText(at(slot, a, AxisField::Servo), readCalls_ ? "-" : x.servoOn ? "on" : "off");
-            for (AxisField f : ids::kLampFields) {
-                ui::Control& lamp = at(slot, a, f);
-                const motion::sim::InputView& in = x.input(inputOf(f));
-                lamp.setLit(in.actuated);
-                lamp.setLampState(static_cast<int>(in.force));
-            }
+            for (AxisField f : ids::kLampFields) showLine(at(slot, a, f), x.input(inputOf(f)));
             if (readCalls_) {
                 showTravelSeen(slot, a, x.logicPosition);
                 continue;

@@ -15,12 +15,24 @@
 
 namespace tarvo::qt {
 
+QString instrumentToolTip(ui::ControlKind kind) {
+    switch (kind) {
+    case ui::ControlKind::TravelBar:
+        return QStringLiteral("Drag a switch mark to move the switch; the mouse wheel zooms around the carriage.");
+    case ui::ControlKind::CycleLamp:
+        return QStringLiteral("Click: as wired (follows the carriage), then forced on, then forced off.");
+    case ui::ControlKind::Dial:
+        return QStringLiteral("Turn by dragging, with the mouse wheel or the arrow keys: one detent a step.");
+    default: return {};
+    }
+}
+
 // ---- travel bar ------------------------------------------------------------------------------
 
 TravelBarWidget::TravelBarWidget(ui::Control& control, QWidget* parent) : QWidget(parent), control_(control) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // it fills all of itself
     setMouseTracking(false);
-    setToolTip("Drag a switch mark to move the switch; the mouse wheel zooms around the carriage.");
+    setToolTip(instrumentToolTip(ui::ControlKind::TravelBar));
 }
 
 double TravelBarWidget::xOf(std::int64_t position) const { return travelX(control_, width(), position); }
@@ -110,7 +122,7 @@ int zoomedBy(int zoom, int steps) {
 
 CycleLampWidget::CycleLampWidget(ui::Control& control, QWidget* parent) : QWidget(parent), control_(control) {
     setFocusPolicy(Qt::TabFocus);
-    setToolTip("Click: as wired (follows the carriage), then forced on, then forced off.");
+    setToolTip(instrumentToolTip(ui::ControlKind::CycleLamp));
 }
 
 bool CycleLampWidget::isStopSignal(const std::string& caption) { return qt::isStopSignal(caption); }
@@ -137,7 +149,7 @@ void CycleLampWidget::keyPressEvent(QKeyEvent* e) {
 
 DialWidget::DialWidget(ui::Control& control, QWidget* parent) : QWidget(parent), control_(control) {
     setFocusPolicy(Qt::StrongFocus);
-    setToolTip("Turn by dragging, with the mouse wheel or the arrow keys: one detent a step.");
+    setToolTip(instrumentToolTip(ui::ControlKind::Dial));
 }
 
 double DialWidget::angleAt(QPointF p) const {

@@ -60,6 +60,10 @@ private:
 // The zoom of a travel bar after `steps` notches of the mouse wheel (x2 a notch, up to the most).
 int zoomedBy(int zoom, int steps);
 
+// What the mouse and the keys do to an instrument of this kind (a travel bar, a cycling lamp, a
+// dial): its own tooltip, shown where its layout row gives it none; empty for any other kind.
+QString instrumentToolTip(ui::ControlKind kind);
+
 class CycleLampWidget : public QWidget {
     Q_OBJECT
 public:

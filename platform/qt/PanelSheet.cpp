@@ -391,8 +391,12 @@ bool PanelSheet::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(e);
         const int i = memberAt(help->pos());
-        const QString text =
-            i < 0 ? QString() : QString::fromStdString(members_[static_cast<std::size_t>(i)].control->row().toolTip);
+        QString text;
+        if (i >= 0) {  // as the control's own widget: the layout's sentence, else its own
+            const Member& m = members_[static_cast<std::size_t>(i)];
+            text = QString::fromStdString(m.control->row().toolTip);
+            if (text.isEmpty() && m.control->enabled()) text = instrumentToolTip(m.control->kind());
+        }
         if (text.isEmpty()) e->ignore();
         showToolTip(this, help->globalPos(), text);
         return true;

@@ -58,6 +58,10 @@ private:
     TextAt textAt_;
 };
 
+bool isInstrument(ui::ControlKind kind) {
+    return kind == ui::ControlKind::TravelBar || kind == ui::ControlKind::CycleLamp || kind == ui::ControlKind::Dial;
+}
+
 bool chosenEntryCut(const QComboBox& box) {
     const QString text = box.currentText();
     if (text.isEmpty()) return false;
@@ -123,7 +127,15 @@ QString cutRowToolTip(const QTableView& view, int row) {
 }
 
 void installToolTip(const ui::Control& control, QWidget* widget) {
-    widget->setToolTip(QString::fromStdString(control.row().toolTip));
+    // The layout's sentence where it has one; else the widget keeps its own.
+    const QString layoutText = QString::fromStdString(control.row().toolTip);
+    if (!layoutText.isEmpty()) widget->setToolTip(layoutText);
+    if (layoutText.isEmpty() && isInstrument(control.kind())) {
+        // An instrument's own says what the mouse does to it: only while it takes the mouse.
+        if (!widget->toolTip().isEmpty())
+            new ToolTipShower(widget, [](QWidget* w, QPoint) { return w->isEnabled() ? w->toolTip() : QString(); });
+        return;
+    }
     switch (control.kind()) {
     case ui::ControlKind::ComboBox:
         new ToolTipShower(widget, [](QWidget* box, QPoint) {

@@ -13,9 +13,10 @@ class QWidget;
 
 namespace tarvo::qt {
 
-// Gives the control's widget its tooltip, and a drop-down list or report list the whole text of
-// what it cuts, shown when the mouse rests over it: wrapped to a readable width, beside the
-// pointer where it fits on the screen.
+// Gives the control's widget its layout row's tooltip (where that is empty, a widget keeps its
+// own: an instrument's, saying what the mouse does to it, shows while it is enabled), and a
+// drop-down list or report list the whole text of what it cuts, shown when the mouse rests over
+// it: wrapped to a readable width, beside the pointer where it fits on the screen.
 void installToolTip(const ui::Control& control, QWidget* widget);
 
 // Shows a tooltip for the pointer at `pointer` (global), wrapped to a readable width, where it

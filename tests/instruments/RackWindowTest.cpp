@@ -273,6 +273,54 @@ TEST(RackWindow, ALampCyclesItsInputThroughWiredOnOff) {
     EXPECT_EQ(r.rack().control(id).lampState(), 1);
 }
 
+// A click shows its force on the lamp at once and in every frame after it, while the module's
+// input filter still holds the force back from what the module reads: the lamp never shows the
+// state it left again. The axis's state follows once the filter has let the force through, and
+// the window then sleeps.
+TEST(RackWindow, ALampClickedThroughTheInputFilterShowsItsForceInEveryFrame) {
+    using motion::sim::Force;
+    struct Case {
+        const char* what;
+        int clicks;
+        Force force;
+        bool lit;
+        const char* state;  // once the module has taken the force
+    };
+    const Case cases[] = {
+        {"forced on", 1, Force::On, true, "limit"},
+        {"forced on, then off within the filter's delay", 2, Force::Off, false, "idle"},
+        {"on, off and wired again within the filter's delay", 3, Force::Wired, false, "idle"},
+    };
+    constexpr double kFilterMs = 16.384;
+    for (const Case& c : cases) {
+        Running r(Running::mcx4());
+        r.rack().open();
+        r.call(Op::SET_FILTER, {kSlot, 1, 1, 7});  // 16.384 ms on the limit switches of X
+        r.wait(100);
+        const int id = ids::axisId(kSlot, 0, AxisField::LmtPlus);
+        for (int i = 0; i < c.clicks; ++i) ASSERT_EQ(r.rack().click(id), ui::InputResult::Delivered) << c.what;
+        const std::int64_t clicked = r.clock.nowMs();
+        const ui::Control& lamp = r.rack().control(id);
+        for (;;) {
+            const std::int64_t ms = r.clock.nowMs() - clicked;
+            EXPECT_EQ(lamp.lampState(), static_cast<int>(c.force)) << c.what << " at " << ms << " ms";
+            EXPECT_EQ(lamp.lit(), c.lit) << c.what << " at " << ms << " ms";
+            if (ms > static_cast<std::int64_t>(kFilterMs)) {
+                const motion::sim::InputView in = r.view(0).input(Input::LimitPlus);
+                EXPECT_EQ(in.force, c.force) << c.what << ": the module has it";
+                EXPECT_EQ(in.actuated, c.lit) << c.what;
+            } else {
+                EXPECT_EQ(r.view(0).input(Input::LimitPlus).force, Force::Wired) << c.what << " at " << ms << " ms";
+                EXPECT_EQ(r.at(0, AxisField::State).text(), "idle") << c.what << " at " << ms << " ms";
+            }
+            if (ms >= 4 * RackDialog::kRefreshPeriodMs) break;
+            r.wait(1);
+        }
+        EXPECT_EQ(r.at(0, AxisField::State).text(), c.state) << c.what;
+        EXPECT_FALSE(r.session.loop().hasTimer(r.rack(), RackDialog::kRefreshTimer)) << c.what;
+    }
+}
+
 // The transcript of a scenario of the Parts' windows, with the Rack window opened (and used for
 // nothing but looking) or not: every line but the window's own is the same.
 std::string partsSession(bool withRack) {

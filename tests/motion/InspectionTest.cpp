@@ -140,6 +140,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForceStates,
                                            ForceCase{"onOff", true, Force::Off, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A force waiting out the input filter: the view tells the force the input settles at (the last
+// to take effect) while the input still has another, and has it once the filter lets it through.
+TEST(Inspection, AForceWaitingOutTheInputFilterTellsWhereTheInputSettles) {
+    struct Step {
+        int filterItem;  // SET_FILTER's delay item, set before the force: 0 is 0.2 us, 7 is 16.384 ms
+        Force force;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        Force meanwhile;  // a millisecond later
+        Force settles;
+    };
+    const Case cases[] = {
+        {"one force", {{7, Force::On}}, Force::Wired, Force::On},
+        {"on, then off within the delay", {{7, Force::On}, {7, Force::Off}}, Force::Wired, Force::Off},
+        {"the delay shortened before the second", {{7, Force::On}, {0, Force::Off}}, Force::Off, Force::On},
+        {"through the shortest delay", {{0, Force::Off}}, Force::Off, Force::Off},
+    };
+    for (const Case& c : cases) {
+        SimFixture f;
+        SimulatedInspection inspection(f.sim);
+        f.registerCard(Family::mcx4MF, kCard);
+        f.at(10);
+        for (const Step& s : c.steps) {
+            f.run(Family::mcx4MF, Op::SET_FILTER, {kCard, 1, 1, s.filterItem});  // the limit switches of X
+            ASSERT_TRUE(inspection.force(kCard, 0, Input::LimitPlus, s.force)) << c.what;
+        }
+        f.at(11);
+        InputView in = inspection.look(kCard).axes[0].input(Input::LimitPlus);
+        EXPECT_EQ(in.force, c.meanwhile) << c.what;
+        EXPECT_EQ(in.settles, c.settles) << c.what;
+        f.at(30);
+        in = inspection.look(kCard).axes[0].input(Input::LimitPlus);
+        EXPECT_EQ(in.force, c.settles) << c.what;
+        EXPECT_EQ(in.settles, c.settles) << c.what;
+    }
+}
+
 TEST(Inspection, ActivityNamesWhatTheAxisDoes) {
     struct Case {
         const char* what;

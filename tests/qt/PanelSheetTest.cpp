@@ -3,14 +3,17 @@
 // rectangle; and the operator's input reaches its controls as it reaches their widgets.
 #include "Probe.h"
 #include "platform/qt/InstrumentDrawing.h"
+#include "platform/qt/InstrumentWidgets.h"
 #include "platform/qt/PanelSheet.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -239,6 +242,50 @@ TEST(PanelSheet, TakesTheOperatorsInputAsTheControlsWidgetsDo) {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(sheet, &wheel);
     EXPECT_EQ(bar.zoom(), 4);
+}
+
+// The tooltip shown when the mouse rests at `at` (in the widget), its lines joined again by
+// blanks; empty where the widget shows none (it ignores the event: Qt hides a tooltip shown
+// before only after a while).
+QString hoverText(QWidget* widget, QPoint at) {
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text().simplified() : QString();
+}
+
+// An instrument's own tooltip (what the mouse does to it) shows where its layout row gives it
+// none, while it takes the mouse, on the panel as on its own widget; a sentence the layout gives
+// shows in its place.
+TEST(PanelSheet, AnInstrumentShowsItsOwnTooltipUnlessTheLayoutGivesItOne) {
+    enum { kDial = 40 };
+    const QString lamp = instrumentToolTip(ui::ControlKind::CycleLamp);
+    const QString bar = instrumentToolTip(ui::ControlKind::TravelBar);
+    const QString dial = instrumentToolTip(ui::ControlKind::Dial);
+    const QString given = QStringLiteral("The plus limit switch of the axis.");
+    for (const QString& own : {lamp, bar, dial}) ASSERT_FALSE(own.isEmpty());
+    struct Case {
+        int id;
+        QString tip;
+    };
+    const Case cases[] = {{kHome, lamp},   {kBar, bar},          {kDial, dial},
+                          {kLimit, given}, {kAlarm, QString()}, {kLabel, QString()}};
+    for (bool panel : {true, false}) {
+        ui::DialogTemplate t = makeTemplate(panel);
+        t.controls.push_back(ui::dial(kDial, 140, 36, 24, 24));
+        for (ui::ControlTemplate& c : t.controls)
+            if (c.id == kLimit) c.toolTip = given.toStdString();
+        ShownProbe probe(t);
+        probe.dialog.control(kAlarm).setEnabled(false);
+        QApplication::processEvents();
+        for (const Case& c : cases) {
+            QWidget* w = probe.window->widget(c.id);
+            auto* sheet = qobject_cast<PanelSheet*>(w);
+            const QPoint at = sheet ? sheet->placeOf(probe.dialog.control(c.id)).translated(-sheet->pos()).center()
+                                    : w->rect().center();
+            EXPECT_EQ(hoverText(w, at), c.tip) << (panel ? "panel " : "widgets ") << c.id;
+        }
+    }
+    QToolTip::hideText();
 }
 
 TEST(PanelSheet, TabGoesFromLampToLampWithTheFocusRingAndSpaceCyclesTheOneFocused) {

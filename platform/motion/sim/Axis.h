@@ -93,6 +93,9 @@ public:
     // filter, or forever. Now or earlier (-kForever) where they may change with time alone: the
     // axis drives or searches, or a limit switch may chatter.
     double quietUntil() const;
+    // The force `in` has once the forces waiting out the input filter have taken effect: the
+    // last of them to do so; the force it has now when none waits.
+    Force settledForce(Input in) const;
     std::optional<std::int64_t> pulser() const { return s_.pulserPulses; }
 
     // Commands at the time of the last advance. Moves return false when refused.

@@ -151,6 +151,18 @@ double Axis::quietUntil() const {
     return until;
 }
 
+Force Axis::settledForce(Input in) const {
+    // advance() applies them by their times, those of one time in the order they were made.
+    Force force = machine_.forced[static_cast<std::size_t>(in)];
+    double last = -kForever;
+    for (const PendingForce& f : pendingForces_)
+        if (f.input == in && f.at >= last) {
+            last = f.at;
+            force = f.force;
+        }
+    return force;
+}
+
 // ---- setting and clearing faults -------------------------------------------------------------
 
 void Axis::setFault(const AxisFault& f) {

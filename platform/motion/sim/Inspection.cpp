@@ -56,6 +56,7 @@ AxisView viewOf(const Axis& x) {
         iv.actuated = x.actuated(in);
         iv.active = s[in];
         iv.force = x.machineState().forced[static_cast<std::size_t>(i)];
+        iv.settles = x.settledForce(in);
     }
     v.activity = activityOf(s, x.errorCode(), x.searching());
     return v;

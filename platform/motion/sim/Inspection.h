@@ -42,6 +42,7 @@ struct InputView {
     bool actuated = false;  // with the operator's force
     bool active = false;    // as the module reads it, after its logic level
     Force force = Force::Wired;
+    Force settles = Force::Wired;  // the force once those waiting out the input filter are taken
     bool operator==(const InputView&) const = default;
 };
 
