@@ -19,6 +19,11 @@ const QColor kColors[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44,
 class LegendEntry final : public QCPPlottableLegendItem {
 public:
     using QCPPlottableLegendItem::QCPPlottableLegendItem;
+    // Measured and pictured again at the next layout: the font, the icon or the margins changed.
+    void forget() {
+        hint_ = QSize();
+        picture_ = QImage();
+    }
 
 protected:
     QSize minimumOuterSizeHint() const override {
@@ -367,6 +372,8 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
     // Everything on one buffer: the overlay (a selection rectangle, unused here) would be a
     // second one to clear and to blend on every repaint.
     if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
+    ownLegend_ = {legend->iconSize(), legend->iconTextPadding(), legend->rowSpacing(), legend->columnSpacing(),
+                  legend->margins(), QMargins(), legend->font()};
     labels_ = new AxisLabels(this);
     traceSet_ = new TraceSet(this);
     // The cursors over the traces, whenever the traces were made.
@@ -423,10 +430,67 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
         }
         p->setName(QString::fromStdString(t.name));
         p->setPen(pen);
-        legend->addItem(new LegendEntry(legend, p));
+        auto* entry = new LegendEntry(legend, p);
+        ownLegend_.itemMargins = entry->margins();  // as the library makes an entry
+        legend->addItem(entry);
         plottables_.push_back(p);
     }
     traceSet_->setTraces(std::move(columnTraces));
+    legendRoom_.reset();
+}
+
+void PlotCanvas::applyLegendLook(const LegendLook& look, int rows) {
+    legend->setIconSize(look.icon);
+    legend->setIconTextPadding(look.iconTextPadding);
+    legend->setRowSpacing(look.rowSpacing);
+    legend->setColumnSpacing(look.columnSpacing);
+    legend->setMargins(look.margins);
+    legend->setFont(look.font);  // every entry's too
+    // (The count is of the grid's cells, and a last column not full has empty ones.)
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        QCPAbstractLegendItem* item = legend->item(i);
+        if (!item) continue;
+        item->setMargins(look.itemMargins);
+        if (auto* entry = dynamic_cast<LegendEntry*>(item)) entry->forget();
+    }
+    // Down each column first, in the order of the traces.
+    legend->setWrap(rows);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+}
+
+bool PlotCanvas::fitLegend() {
+    if (!legend->visible()) return false;
+    const QSize room = axisRect()->insetLayout()->rect().size();
+    if (legendRoom_ == room) return false;
+    legendRoom_ = room;
+    const auto fits = [&] {
+        const QSize need = legend->minimumOuterSizeHint();
+        return need.width() <= room.width() && need.height() <= room.height();
+    };
+    // A few traces: as the library sets a legend, in one column.
+    applyLegendLook(ownLegend_, 0);
+    const int n = legend->itemCount();  // one column, one entry a cell
+    if (n == 0 || fits()) return true;
+    // More: short icons, no room between the rows, in as many columns as the height needs, each
+    // as full as the others; a smaller font while the columns are wider than the axis rect.
+    LegendLook tight{QSize(16, 8), 4, 0, 6, QMargins(4, 2, 4, 2), QMargins(2, 0, 2, 0), ownLegend_.font};
+    for (const double scale : {1.0, 0.9, 0.8, 0.7, 0.6}) {
+        if (ownLegend_.font.pointSizeF() > 0) tight.font.setPointSizeF(ownLegend_.font.pointSizeF() * scale);
+        else tight.font.setPixelSize(std::max(1, static_cast<int>(std::lround(ownLegend_.font.pixelSize() * scale))));
+        applyLegendLook(tight, 0);
+        int entry = 1;
+        for (int i = 0; i < n; ++i)
+            if (QCPAbstractLegendItem* item = legend->item(i))
+                entry = std::max(entry, item->minimumOuterSizeHint().height());
+        const int height = room.height() - tight.margins.top() - tight.margins.bottom();
+        const int most = std::clamp((height + tight.rowSpacing) / (entry + tight.rowSpacing), 1, n);
+        const int columns = (n + most - 1) / most;
+        applyLegendLook(tight, (n + columns - 1) / columns);
+        if (fits()) break;
+    }
+    // Even the smallest does not fit a plot this small: it is left at that, its columns from the
+    // right edge of the rect.
+    return true;
 }
 
 void PlotCanvas::draw(const ui::PlotState& s, RefreshPriority refresh) {
@@ -439,6 +503,7 @@ void PlotCanvas::draw(const ui::PlotState& s, RefreshPriority refresh) {
     // The axis rect for these ranges and labels: its width is the number of columns a trace is
     // reduced to. The replot that follows keeps this layout.
     layOut();
+    if (fitLegend()) layOut();
     if (s.xy) fitPath(s);
     columns_ = std::max(1, axisRect()->width());
     for (std::size_t i = 0; i < s.traces.size(); ++i) {
