@@ -439,7 +439,7 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
     legendRoom_.reset();
 }
 
-void PlotCanvas::applyLegendLook(const LegendLook& look, int rows) {
+void PlotCanvas::applyLegendLook(const LegendLook& look) {
     legend->setIconSize(look.icon);
     legend->setIconTextPadding(look.iconTextPadding);
     legend->setRowSpacing(look.rowSpacing);
@@ -453,6 +453,10 @@ void PlotCanvas::applyLegendLook(const LegendLook& look, int rows) {
         item->setMargins(look.itemMargins);
         if (auto* entry = dynamic_cast<LegendEntry*>(item)) entry->forget();
     }
+    arrangeLegend(0);
+}
+
+void PlotCanvas::arrangeLegend(int rows) {
     // Down each column first, in the order of the traces.
     legend->setWrap(rows);
     legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
@@ -468,7 +472,7 @@ bool PlotCanvas::fitLegend() {
         return need.width() <= room.width() && need.height() <= room.height();
     };
     // A few traces: as the library sets a legend, in one column.
-    applyLegendLook(ownLegend_, 0);
+    applyLegendLook(ownLegend_);
     const int n = legend->itemCount();  // one column, one entry a cell
     if (n == 0 || fits()) return true;
     // More: short icons, no room between the rows, in as many columns as the height needs, each
@@ -477,7 +481,7 @@ bool PlotCanvas::fitLegend() {
     for (const double scale : {1.0, 0.9, 0.8, 0.7, 0.6}) {
         if (ownLegend_.font.pointSizeF() > 0) tight.font.setPointSizeF(ownLegend_.font.pointSizeF() * scale);
         else tight.font.setPixelSize(std::max(1, static_cast<int>(std::lround(ownLegend_.font.pixelSize() * scale))));
-        applyLegendLook(tight, 0);
+        applyLegendLook(tight);
         int entry = 1;
         for (int i = 0; i < n; ++i)
             if (QCPAbstractLegendItem* item = legend->item(i))
@@ -485,11 +489,10 @@ bool PlotCanvas::fitLegend() {
         const int height = room.height() - tight.margins.top() - tight.margins.bottom();
         const int most = std::clamp((height + tight.rowSpacing) / (entry + tight.rowSpacing), 1, n);
         const int columns = (n + most - 1) / most;
-        applyLegendLook(tight, (n + columns - 1) / columns);
+        arrangeLegend((n + columns - 1) / columns);
         if (fits()) break;
     }
-    // Even the smallest does not fit a plot this small: it is left at that, its columns from the
-    // right edge of the rect.
+    // A plot too small for even the smallest font keeps it, at the rect's top right.
     return true;
 }
 

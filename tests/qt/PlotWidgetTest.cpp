@@ -407,7 +407,9 @@ TEST(PlotWidget, EveryLegendEntryLiesInsideThePlotWhateverTheNumberOfTraces) {
                 << traces[rects.size()].name;
             EXPECT_GE(r.height(), metrics.height()) << traces[rects.size()].name;
             for (const QRect& before : rects) EXPECT_FALSE(before.intersects(r)) << traces[rects.size()].name;
-            if (!rects.empty()) EXPECT_TRUE(r.top() > rects.back().top() || r.left() > rects.back().left());
+            if (!rects.empty()) {
+                EXPECT_TRUE(r.top() > rects.back().top() || r.left() > rects.back().left());
+            }
             rects.push_back(r);
         }
         EXPECT_EQ(rects.size(), traces.size());
@@ -421,7 +423,8 @@ TEST(PlotWidget, EveryLegendEntryLiesInsideThePlotWhateverTheNumberOfTraces) {
 
 TEST(PlotWidget, ASavedViewShowsTheWholeLegend) {
     ShownPlot s(QSize(558, 309));  // the scope's plot
-    s.plot().setPlotTraces(scopeTraces(28));
+    const std::vector<ui::PlotTrace> traces = scopeTraces(28);
+    s.plot().setPlotTraces(traces);
     showView(s.plot(), 0, 100, 0, 10);
     s.plot().setPlotLegend(true);
     s.picture();
@@ -440,6 +443,20 @@ TEST(PlotWidget, ASavedViewShowsTheWholeLegend) {
     for (int y = legend.bottom() - 1; y <= legend.bottom() + 1; ++y)
         if (img.pixelColor(legend.center().x(), y) == QColor(Qt::black)) ++frame;
     EXPECT_GT(frame, 0);
+    // The SVG names every trace, as vectors of the same layout.
+    const QString svg = dir.filePath("view.svg");
+    ASSERT_TRUE(s.widget->saveSvg(svg));
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    std::vector<std::string> texts;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts.push_back(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString());
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    for (const ui::PlotTrace& t : traces)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t.name), texts.end()) << t.name;
+    EXPECT_EQ(s.canvas()->legend->outerRect(), legend);
 }
 
 } // namespace
