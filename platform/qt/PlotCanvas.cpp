@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 
 namespace tarvo::qt {
@@ -15,20 +16,20 @@ const QColor kColors[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44,
 
 // A legend entry that measures its text once and draws it from a picture made once for its size
 // and pixel ratio: the library would lay out and shape the name on every layout and every replot.
+// The canvas may set it in one of a few looks (font, icon, margins), each measured once.
 // Exports (SVG, PDF) draw it as the library does, as vectors.
 class LegendEntry final : public QCPPlottableLegendItem {
 public:
     using QCPPlottableLegendItem::QCPPlottableLegendItem;
-    // Measured and pictured again at the next layout: the font, the icon or the margins changed.
-    void forget() {
-        hint_ = QSize();
-        picture_ = QImage();
-    }
+    // The look now set on it and its legend, numbered by the canvas.
+    void setLook(std::size_t look) { look_ = look; }
 
 protected:
     QSize minimumOuterSizeHint() const override {
-        if (!hint_.isValid()) hint_ = QCPPlottableLegendItem::minimumOuterSizeHint();
-        return hint_;
+        if (look_ >= hints_.size()) hints_.resize(look_ + 1);
+        QSize& hint = hints_[look_];
+        if (!hint.isValid()) hint = QCPPlottableLegendItem::minimumOuterSizeHint();
+        return hint;
     }
     void draw(QCPPainter* painter) override {
         if (painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching)) {
@@ -36,8 +37,10 @@ protected:
             return;
         }
         const qreal ratio = painter->device()->devicePixelRatioF();
-        if (picture_.isNull() || picture_.devicePixelRatio() != ratio || pictureSize_ != mRect.size()) {
+        if (picture_.isNull() || picture_.devicePixelRatio() != ratio || pictureSize_ != mRect.size() ||
+            pictureLook_ != look_) {
             pictureSize_ = mRect.size();
+            pictureLook_ = look_;
             picture_ = QImage((QSizeF(pictureSize_) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             picture_.setDevicePixelRatio(ratio);
             // On the legend's own background, so that the text is blended as it would be there.
@@ -53,9 +56,11 @@ protected:
     }
 
 private:
-    mutable QSize hint_;
+    std::size_t look_ = 0;
+    mutable std::vector<QSize> hints_;  // by look; an invalid one not measured yet
     QImage picture_;
     QSize pictureSize_;
+    std::size_t pictureLook_ = 0;
 };
 class ColumnTrace;
 
@@ -439,7 +444,7 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
     legendRoom_.reset();
 }
 
-void PlotCanvas::applyLegendLook(const LegendLook& look) {
+void PlotCanvas::applyLegendLook(const LegendLook& look, std::size_t number) {
     legend->setIconSize(look.icon);
     legend->setIconTextPadding(look.iconTextPadding);
     legend->setRowSpacing(look.rowSpacing);
@@ -451,7 +456,7 @@ void PlotCanvas::applyLegendLook(const LegendLook& look) {
         QCPAbstractLegendItem* item = legend->item(i);
         if (!item) continue;
         item->setMargins(look.itemMargins);
-        if (auto* entry = dynamic_cast<LegendEntry*>(item)) entry->forget();
+        if (auto* entry = dynamic_cast<LegendEntry*>(item)) entry->setLook(number);
     }
     arrangeLegend(0);
 }
@@ -472,16 +477,17 @@ bool PlotCanvas::fitLegend() {
         return need.width() <= room.width() && need.height() <= room.height();
     };
     // A few traces: as the library sets a legend, in one column.
-    applyLegendLook(ownLegend_);
+    applyLegendLook(ownLegend_, 0);
     const int n = legend->itemCount();  // one column, one entry a cell
     if (n == 0 || fits()) return true;
     // More: short icons, no room between the rows, in as many columns as the height needs, each
     // as full as the others; a smaller font while the columns are wider than the axis rect.
     LegendLook tight{QSize(16, 8), 4, 0, 6, QMargins(4, 2, 4, 2), QMargins(2, 0, 2, 0), ownLegend_.font};
-    for (const double scale : {1.0, 0.9, 0.8, 0.7, 0.6}) {
-        if (ownLegend_.font.pointSizeF() > 0) tight.font.setPointSizeF(ownLegend_.font.pointSizeF() * scale);
-        else tight.font.setPixelSize(std::max(1, static_cast<int>(std::lround(ownLegend_.font.pixelSize() * scale))));
-        applyLegendLook(tight);
+    const double scales[] = {1.0, 0.9, 0.8, 0.7, 0.6};
+    for (std::size_t k = 0; k < std::size(scales); ++k) {
+        if (ownLegend_.font.pointSizeF() > 0) tight.font.setPointSizeF(ownLegend_.font.pointSizeF() * scales[k]);
+        else tight.font.setPixelSize(std::max(1, static_cast<int>(std::lround(ownLegend_.font.pixelSize() * scales[k]))));
+        applyLegendLook(tight, k + 1);
         int entry = 1;
         for (int i = 0; i < n; ++i)
             if (QCPAbstractLegendItem* item = legend->item(i))

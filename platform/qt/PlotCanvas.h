@@ -60,14 +60,15 @@ private:
         friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
     };
     LayoutKey layoutKey() const;
-    // How the legend is set: its entries' icon, spacing and font (in one column).
+    // How the legend is set: its entries' icon, spacing and font (in one column). Looks are
+    // numbered, so that an entry measures its name once for each.
     struct LegendLook {
         QSize icon;
         int iconTextPadding = 0, rowSpacing = 0, columnSpacing = 0;
         QMargins margins, itemMargins;
         QFont font;
     };
-    void applyLegendLook(const LegendLook& look);
+    void applyLegendLook(const LegendLook& look, std::size_t number);
     // The entries in columns of `rows` (0: all in one).
     void arrangeLegend(int rows);
     // Sets the legend for the room the axis rect leaves it; true when it was set anew, for a
