@@ -441,6 +441,9 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
         plottables_.push_back(p);
     }
     traceSet_->setTraces(std::move(columnTraces));
+    // The new entries took the legend's font of the last fit: all in the first look, which their
+    // sizes are measured for at the next layout, and fitted again.
+    applyLegendLook(ownLegend_, 0);
     legendRoom_.reset();
 }
 

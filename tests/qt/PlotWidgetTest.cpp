@@ -361,16 +361,63 @@ std::vector<ui::PlotTrace> scopeTraces(int n) {
     return traces;
 }
 
-TEST(PlotWidget, EveryLegendEntryLiesInsideThePlotWhateverTheNumberOfTraces) {
-    // The scope's plot keeps its layout size at every window size (the window gives more room to
-    // its lists); a smaller plot too. 112 traces are every quantity of every axis of a full rack.
-    const ui::ControlTemplate* scopePlot = nullptr;
+// Every entry of the legend, once, inside the axis rect with room for its icon and whole name, in
+// the order of `traces` down each column, none over another; a few of them as the library sets
+// a legend (one column, its icons).
+void expectWholeLegend(QCustomPlot* plot, const std::vector<ui::PlotTrace>& traces) {
+    ASSERT_NE(plot, nullptr);
+    const QRect inside = plot->axisRect()->rect();
+    ASSERT_TRUE(plot->legend->visible());
+    EXPECT_TRUE(inside.contains(plot->legend->outerRect())) << plot->legend->outerRect().height();
+    std::vector<QRect> rects;
+    for (int i = 0; i < plot->legend->itemCount(); ++i) {
+        auto* entry = qobject_cast<QCPPlottableLegendItem*>(plot->legend->item(i));
+        if (!entry) continue;
+        ASSERT_LT(rects.size(), traces.size());
+        const std::string& name = traces[rects.size()].name;
+        EXPECT_EQ(entry->plottable()->name().toStdString(), name);
+        const QRect r = entry->outerRect();
+        EXPECT_TRUE(inside.contains(r)) << name;
+        const QFontMetrics metrics(entry->font());
+        const QRect text = metrics.boundingRect(entry->plottable()->name());
+        EXPECT_GE(r.width(), plot->legend->iconSize().width() + plot->legend->iconTextPadding() + text.width()) << name;
+        EXPECT_GE(r.height(), metrics.height()) << name;
+        for (const QRect& before : rects) EXPECT_FALSE(before.intersects(r)) << name;
+        if (!rects.empty()) {
+            EXPECT_TRUE(r.top() > rects.back().top() || r.left() > rects.back().left()) << name;
+        }
+        rects.push_back(r);
+    }
+    EXPECT_EQ(rects.size(), traces.size());
+    if (traces.size() <= 4) {
+        EXPECT_EQ(plot->legend->columnCount(), 1);
+        EXPECT_EQ(plot->legend->iconSize(), QCustomPlot().legend->iconSize());
+        EXPECT_EQ(plot->legend->font(), QCustomPlot().legend->font());
+    }
+}
+
+// The scope's plot keeps its layout size at every window size (the window gives more room to its
+// lists).
+QSize scopePlotSize() {
     for (const ui::ControlTemplate& c : layout::scope::dialogTemplate().controls)
-        if (c.id == layout::scope::kTracePlot) scopePlot = &c;
-    ASSERT_NE(scopePlot, nullptr);
-    const ui::DialogUnits units = ui::dialogUnitsFor(layout::scope::dialogTemplate().font);
-    const QSize scope(units.toPixelsX(scopePlot->w), units.toPixelsY(scopePlot->h));
-    const QSize small(360, 220);
+        if (c.id == layout::scope::kTracePlot) {
+            const ui::DialogUnits units = ui::dialogUnitsFor(layout::scope::dialogTemplate().font);
+            return {units.toPixelsX(c.w), units.toPixelsY(c.h)};
+        }
+    return {};
+}
+
+void showTraces(ShownPlot& s, const std::vector<ui::PlotTrace>& traces) {
+    s.plot().setPlotTraces(traces);
+    showView(s.plot(), 0, 100, 0, 10);
+    s.plot().setPlotLegend(true);
+    s.picture();
+}
+
+TEST(PlotWidget, EveryLegendEntryLiesInsideThePlotWhateverTheNumberOfTraces) {
+    // The scope's plot, and a smaller one. 112 traces are every quantity of every axis of a full rack.
+    const QSize scope = scopePlotSize(), small(360, 220);
+    ASSERT_FALSE(scope.isEmpty());
     struct Case {
         int traces;
         QSize size;
@@ -381,44 +428,27 @@ TEST(PlotWidget, EveryLegendEntryLiesInsideThePlotWhateverTheNumberOfTraces) {
                      std::to_string(c.size.height()));
         ShownPlot s(c.size);
         const std::vector<ui::PlotTrace> traces = scopeTraces(c.traces);
-        s.plot().setPlotTraces(traces);
-        showView(s.plot(), 0, 100, 0, 10);
-        s.plot().setPlotLegend(true);
-        s.picture();
-        QCustomPlot* plot = s.canvas();
-        ASSERT_NE(plot, nullptr);
-        ASSERT_EQ(plot->size(), c.size);
-        const QRect inside = plot->axisRect()->rect();
-        ASSERT_TRUE(plot->legend->visible());
-        EXPECT_TRUE(inside.contains(plot->legend->outerRect())) << plot->legend->outerRect().height();
-        // Every entry, once, in the order of the traces down each column; none over another.
-        std::vector<QRect> rects;
-        for (int i = 0; i < plot->legend->itemCount(); ++i) {
-            auto* entry = qobject_cast<QCPPlottableLegendItem*>(plot->legend->item(i));
-            if (!entry) continue;
-            ASSERT_LT(rects.size(), traces.size());
-            EXPECT_EQ(entry->plottable()->name().toStdString(), traces[rects.size()].name);
-            const QRect r = entry->outerRect();
-            EXPECT_TRUE(inside.contains(r)) << traces[rects.size()].name;
-            // Room for the icon and the whole name.
-            const QFontMetrics metrics(entry->font());
-            const QRect text = metrics.boundingRect(entry->plottable()->name());
-            EXPECT_GE(r.width(), plot->legend->iconSize().width() + plot->legend->iconTextPadding() + text.width())
-                << traces[rects.size()].name;
-            EXPECT_GE(r.height(), metrics.height()) << traces[rects.size()].name;
-            for (const QRect& before : rects) EXPECT_FALSE(before.intersects(r)) << traces[rects.size()].name;
-            if (!rects.empty()) {
-                EXPECT_TRUE(r.top() > rects.back().top() || r.left() > rects.back().left());
-            }
-            rects.push_back(r);
-        }
-        EXPECT_EQ(rects.size(), traces.size());
-        // A few traces keep the library's legend: one column, its icons.
-        if (c.traces <= 4) {
-            EXPECT_EQ(plot->legend->columnCount(), 1);
-            EXPECT_EQ(plot->legend->iconSize(), QCustomPlot().legend->iconSize());
-        }
+        showTraces(s, traces);
+        ASSERT_EQ(s.canvas()->size(), c.size);
+        expectWholeLegend(s.canvas(), traces);
     }
+}
+
+TEST(PlotWidget, TheLegendFitsAgainWhenThePlotOrItsTracesChange) {
+    ShownPlot s(scopePlotSize());
+    const std::vector<ui::PlotTrace> many = scopeTraces(28), few = scopeTraces(4);
+    showTraces(s, many);
+    expectWholeLegend(s.canvas(), many);
+    // Smaller, and back.
+    s.widget->resize(360, 220);
+    s.picture();
+    expectWholeLegend(s.canvas(), many);
+    s.widget->resize(scopePlotSize());
+    s.picture();
+    expectWholeLegend(s.canvas(), many);
+    // Fewer traces, made while the legend was set for many: the library's legend again.
+    showTraces(s, few);
+    expectWholeLegend(s.canvas(), few);
 }
 
 TEST(PlotWidget, ASavedViewShowsTheWholeLegend) {
