@@ -87,9 +87,9 @@ private:
     detail::TraceSet* traceSet_ = nullptr;
     std::vector<ui::PlotColumn> cols_;
     int columns_ = -1;
-    std::optional<LayoutKey> laidOut_;
-    LegendLook ownLegend_;             // the library's look, taken before any other was set
-    std::optional<QSize> legendRoom_;  // the room the legend was last fitted to  // the layout draw() made, which the replot may keep
+    std::optional<LayoutKey> laidOut_;  // the layout draw() made, which the replot may keep
+    LegendLook ownLegend_;              // the library's look, as it made the legend and its entries
+    std::optional<QSize> legendRoom_;   // the room the legend was last fitted to
 };
 
 } // namespace tarvo::qt
