@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 
 namespace tarvo::qt {
@@ -15,15 +16,20 @@ const QColor kColors[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44,
 
 // A legend entry that measures its text once and draws it from a picture made once for its size
 // and pixel ratio: the library would lay out and shape the name on every layout and every replot.
+// The canvas may set it in one of a few looks (font, icon, margins), each measured once.
 // Exports (SVG, PDF) draw it as the library does, as vectors.
 class LegendEntry final : public QCPPlottableLegendItem {
 public:
     using QCPPlottableLegendItem::QCPPlottableLegendItem;
+    // The look now set on it and its legend, numbered by the canvas.
+    void setLook(std::size_t look) { look_ = look; }
 
 protected:
     QSize minimumOuterSizeHint() const override {
-        if (!hint_.isValid()) hint_ = QCPPlottableLegendItem::minimumOuterSizeHint();
-        return hint_;
+        if (look_ >= hints_.size()) hints_.resize(look_ + 1);
+        QSize& hint = hints_[look_];
+        if (!hint.isValid()) hint = QCPPlottableLegendItem::minimumOuterSizeHint();
+        return hint;
     }
     void draw(QCPPainter* painter) override {
         if (painter->modes().testFlag(QCPPainter::pmVectorized) || painter->modes().testFlag(QCPPainter::pmNoCaching)) {
@@ -31,8 +37,10 @@ protected:
             return;
         }
         const qreal ratio = painter->device()->devicePixelRatioF();
-        if (picture_.isNull() || picture_.devicePixelRatio() != ratio || pictureSize_ != mRect.size()) {
+        if (picture_.isNull() || picture_.devicePixelRatio() != ratio || pictureSize_ != mRect.size() ||
+            pictureLook_ != look_) {
             pictureSize_ = mRect.size();
+            pictureLook_ = look_;
             picture_ = QImage((QSizeF(pictureSize_) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             picture_.setDevicePixelRatio(ratio);
             // On the legend's own background, so that the text is blended as it would be there.
@@ -48,9 +56,11 @@ protected:
     }
 
 private:
-    mutable QSize hint_;
+    std::size_t look_ = 0;
+    mutable std::vector<QSize> hints_;  // by look; an invalid one not measured yet
     QImage picture_;
     QSize pictureSize_;
+    std::size_t pictureLook_ = 0;
 };
 class ColumnTrace;
 
@@ -367,6 +377,8 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
     // Everything on one buffer: the overlay (a selection rectangle, unused here) would be a
     // second one to clear and to blend on every repaint.
     if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
+    ownLegend_ = {legend->iconSize(), legend->iconTextPadding(), legend->rowSpacing(), legend->columnSpacing(),
+                  legend->margins(), QMargins(), legend->font()};
     labels_ = new AxisLabels(this);
     traceSet_ = new TraceSet(this);
     // The cursors over the traces, whenever the traces were made.
@@ -423,10 +435,74 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
         }
         p->setName(QString::fromStdString(t.name));
         p->setPen(pen);
-        legend->addItem(new LegendEntry(legend, p));
+        auto* entry = new LegendEntry(legend, p);
+        ownLegend_.itemMargins = entry->margins();  // as the library makes an entry
+        legend->addItem(entry);
         plottables_.push_back(p);
     }
     traceSet_->setTraces(std::move(columnTraces));
+    // The new entries took the legend's font of the last fit: all in the first look, which their
+    // sizes are measured for at the next layout, and fitted again.
+    applyLegendLook(ownLegend_, 0);
+    legendRoom_.reset();
+}
+
+void PlotCanvas::applyLegendLook(const LegendLook& look, std::size_t number) {
+    legend->setIconSize(look.icon);
+    legend->setIconTextPadding(look.iconTextPadding);
+    legend->setRowSpacing(look.rowSpacing);
+    legend->setColumnSpacing(look.columnSpacing);
+    legend->setMargins(look.margins);
+    legend->setFont(look.font);  // every entry's too
+    // (The count is of the grid's cells, and a last column not full has empty ones.)
+    for (int i = 0; i < legend->itemCount(); ++i) {
+        QCPAbstractLegendItem* item = legend->item(i);
+        if (!item) continue;
+        item->setMargins(look.itemMargins);
+        if (auto* entry = dynamic_cast<LegendEntry*>(item)) entry->setLook(number);
+    }
+    arrangeLegend(0);
+}
+
+void PlotCanvas::arrangeLegend(int rows) {
+    // Down each column first, in the order of the traces.
+    legend->setWrap(rows);
+    legend->setFillOrder(QCPLayoutGrid::foRowsFirst, true);
+}
+
+bool PlotCanvas::fitLegend() {
+    if (!legend->visible()) return false;
+    const QSize room = axisRect()->insetLayout()->rect().size();
+    if (legendRoom_ == room) return false;
+    legendRoom_ = room;
+    const auto fits = [&] {
+        const QSize need = legend->minimumOuterSizeHint();
+        return need.width() <= room.width() && need.height() <= room.height();
+    };
+    // A few traces: as the library sets a legend, in one column.
+    applyLegendLook(ownLegend_, 0);
+    const int n = legend->itemCount();  // one column, one entry a cell
+    if (n == 0 || fits()) return true;
+    // More: short icons, no room between the rows, in as many columns as the height needs, each
+    // as full as the others; a smaller font while the columns are wider than the axis rect.
+    LegendLook tight{QSize(16, 8), 4, 0, 6, QMargins(4, 2, 4, 2), QMargins(2, 0, 2, 0), ownLegend_.font};
+    const double scales[] = {1.0, 0.9, 0.8, 0.7, 0.6};
+    for (std::size_t k = 0; k < std::size(scales); ++k) {
+        if (ownLegend_.font.pointSizeF() > 0) tight.font.setPointSizeF(ownLegend_.font.pointSizeF() * scales[k]);
+        else tight.font.setPixelSize(std::max(1, static_cast<int>(std::lround(ownLegend_.font.pixelSize() * scales[k]))));
+        applyLegendLook(tight, k + 1);
+        int entry = 1;
+        for (int i = 0; i < n; ++i)
+            if (QCPAbstractLegendItem* item = legend->item(i))
+                entry = std::max(entry, item->minimumOuterSizeHint().height());
+        const int height = room.height() - tight.margins.top() - tight.margins.bottom();
+        const int most = std::clamp((height + tight.rowSpacing) / (entry + tight.rowSpacing), 1, n);
+        const int columns = (n + most - 1) / most;
+        arrangeLegend((n + columns - 1) / columns);
+        if (fits()) break;
+    }
+    // A plot too small for even the smallest font keeps it, at the rect's top right.
+    return true;
 }
 
 void PlotCanvas::draw(const ui::PlotState& s, RefreshPriority refresh) {
@@ -439,6 +515,7 @@ void PlotCanvas::draw(const ui::PlotState& s, RefreshPriority refresh) {
     // The axis rect for these ranges and labels: its width is the number of columns a trace is
     // reduced to. The replot that follows keeps this layout.
     layOut();
+    if (fitLegend()) layOut();
     if (s.xy) fitPath(s);
     columns_ = std::max(1, axisRect()->width());
     for (std::size_t i = 0; i < s.traces.size(); ++i) {

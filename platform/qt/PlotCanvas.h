@@ -2,7 +2,9 @@
 // The drawing of a plot control's state with QCustomPlot, kept between frames: the graphs, their
 // legend entries and the cursors are made once for a set of traces and only given new points
 // after; each trace is reduced to its pixel columns; the legend's entries keep their size and
-// picture; and a frame lays the plot out once and draws it once, into one buffer.
+// picture; and a frame lays the plot out once and draws it once, into one buffer. The legend keeps
+// the library's look while it fits the axis rect in one column; more entries go into columns, more
+// tightly set and if need be in a smaller font, so that every one of them stays in view.
 #include "platform/ui/Plot.h"
 
 // The library's header uses Qt's keywords (and foreach), which this front end switches off (QT_NO_KEYWORDS).
@@ -58,6 +60,20 @@ private:
         friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
     };
     LayoutKey layoutKey() const;
+    // How the legend is set: its entries' icon, spacing and font (in one column). Looks are
+    // numbered, so that an entry measures its name once for each.
+    struct LegendLook {
+        QSize icon;
+        int iconTextPadding = 0, rowSpacing = 0, columnSpacing = 0;
+        QMargins margins, itemMargins;
+        QFont font;
+    };
+    void applyLegendLook(const LegendLook& look, std::size_t number);
+    // The entries in columns of `rows` (0: all in one).
+    void arrangeLegend(int rows);
+    // Sets the legend for the room the axis rect leaves it; true when it was set anew, for a
+    // layout that places it.
+    bool fitLegend();
     void layOut();
     void updateLayout() override;
 
@@ -72,6 +88,8 @@ private:
     std::vector<ui::PlotColumn> cols_;
     int columns_ = -1;
     std::optional<LayoutKey> laidOut_;  // the layout draw() made, which the replot may keep
+    LegendLook ownLegend_;              // the library's look, as it made the legend and its entries
+    std::optional<QSize> legendRoom_;   // the room the legend was last fitted to
 };
 
 } // namespace tarvo::qt

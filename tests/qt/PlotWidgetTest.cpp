@@ -2,11 +2,13 @@
 // kept by the reduction to pixel columns, every pixel column of a trace covering its samples and
 // nothing beyond them, new traces replacing the old ones, a picture taken at once showing the
 // state set just before, a path at one scale on both axes, the
-// mouse placing a cursor and zooming (both reaching the dialog), and the view saved as PNG and
-// SVG files.
+// mouse placing a cursor and zooming (both reaching the dialog), the view saved as PNG and
+// SVG files, and every legend entry inside the plot whatever the number of traces.
 #include "Probe.h"
 
+#include "platform/qt/PlotCanvas.h"
 #include "platform/qt/PlotWidget.h"
+#include "resources/ScopeLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,16 +67,17 @@ struct ShownPlot {
     QtFixture fx;
     PlotDialog dialog{fx.loop};
     PlotWidget* widget = nullptr;
-    ShownPlot() {
+    explicit ShownPlot(QSize size = QSize(600, 380)) {
         dialog.create(nullptr);
         dialog.show();
         widget = static_cast<PlotWidget*>(fx.host.window(dialog)->widget(kPlot));
-        fx.host.window(dialog)->resize(640, 420);
-        widget->resize(600, 380);
+        fx.host.window(dialog)->resize(size + QSize(40, 40));
+        widget->resize(size);
     }
     ui::Control& plot() { return dialog.control(kPlot); }
     // The library's own widget inside, which takes the mouse.
     QWidget* surface() const { return widget->findChildren<QWidget*>().value(0); }
+    QCustomPlot* canvas() const { return qobject_cast<QCustomPlot*>(surface()); }
     QImage picture() {
         QApplication::processEvents();
         widget->showState();
@@ -341,6 +345,148 @@ TEST(PlotWidget, SavesTheViewAsValidPngAndSvgFiles) {
     // A folder that does not exist: refused, nothing left behind.
     EXPECT_FALSE(s.widget->savePng(dir.filePath("missing/view.png")));
     EXPECT_FALSE(QDir(dir.filePath("missing")).exists());
+}
+
+// The scope's traces for `n` of them: each axis of seven four-axis modules with its four
+// quantities, in the scope's order and with its names.
+std::vector<ui::PlotTrace> scopeTraces(int n) {
+    static const auto flat = series(100, [](int i) { return i / 10.0; });
+    const char* const quantities[] = {"logic", "encoder", "speed", "error"};
+    std::vector<ui::PlotTrace> traces;
+    for (int i = 0; i < n; ++i) {
+        const int axis = i / 4;
+        const std::string name = "slot" + std::to_string(axis / 4 + 1) + '.' + "XYZU"[axis % 4] + ' ' + quantities[i % 4];
+        traces.push_back({name, flat, false});
+    }
+    return traces;
+}
+
+// Every entry of the legend, once, inside the axis rect with room for its icon and whole name, in
+// the order of `traces` down each column, none over another; a few of them as the library sets
+// a legend (one column, its icons).
+void expectWholeLegend(QCustomPlot* plot, const std::vector<ui::PlotTrace>& traces) {
+    ASSERT_NE(plot, nullptr);
+    const QRect inside = plot->axisRect()->rect();
+    ASSERT_TRUE(plot->legend->visible());
+    EXPECT_TRUE(inside.contains(plot->legend->outerRect())) << plot->legend->outerRect().height();
+    std::vector<QRect> rects;
+    for (int i = 0; i < plot->legend->itemCount(); ++i) {
+        auto* entry = qobject_cast<QCPPlottableLegendItem*>(plot->legend->item(i));
+        if (!entry) continue;
+        ASSERT_LT(rects.size(), traces.size());
+        const std::string& name = traces[rects.size()].name;
+        EXPECT_EQ(entry->plottable()->name().toStdString(), name);
+        const QRect r = entry->outerRect();
+        EXPECT_TRUE(inside.contains(r)) << name;
+        const QFontMetrics metrics(entry->font());
+        const QRect text = metrics.boundingRect(entry->plottable()->name());
+        EXPECT_GE(r.width(), plot->legend->iconSize().width() + plot->legend->iconTextPadding() + text.width()) << name;
+        EXPECT_GE(r.height(), metrics.height()) << name;
+        for (const QRect& before : rects) EXPECT_FALSE(before.intersects(r)) << name;
+        if (!rects.empty()) {
+            EXPECT_TRUE(r.top() > rects.back().top() || r.left() > rects.back().left()) << name;
+        }
+        rects.push_back(r);
+    }
+    EXPECT_EQ(rects.size(), traces.size());
+    if (traces.size() <= 4) {
+        EXPECT_EQ(plot->legend->columnCount(), 1);
+        EXPECT_EQ(plot->legend->iconSize(), QCustomPlot().legend->iconSize());
+        EXPECT_EQ(plot->legend->font(), QCustomPlot().legend->font());
+    }
+}
+
+// The scope's plot keeps its layout size at every window size (the window gives more room to its
+// lists).
+QSize scopePlotSize() {
+    for (const ui::ControlTemplate& c : layout::scope::dialogTemplate().controls)
+        if (c.id == layout::scope::kTracePlot) {
+            const ui::DialogUnits units = ui::dialogUnitsFor(layout::scope::dialogTemplate().font);
+            return {units.toPixelsX(c.w), units.toPixelsY(c.h)};
+        }
+    return {};
+}
+
+void showTraces(ShownPlot& s, const std::vector<ui::PlotTrace>& traces) {
+    s.plot().setPlotTraces(traces);
+    showView(s.plot(), 0, 100, 0, 10);
+    s.plot().setPlotLegend(true);
+    s.picture();
+}
+
+TEST(PlotWidget, EveryLegendEntryLiesInsideThePlotWhateverTheNumberOfTraces) {
+    // The scope's plot, and a smaller one. 112 traces are every quantity of every axis of a full rack.
+    const QSize scope = scopePlotSize(), small(360, 220);
+    ASSERT_FALSE(scope.isEmpty());
+    struct Case {
+        int traces;
+        QSize size;
+    };
+    for (const Case c : {Case{1, scope}, Case{4, scope}, Case{12, scope}, Case{28, scope}, Case{112, scope},
+                         Case{1, small}, Case{4, small}, Case{12, small}, Case{28, small}}) {
+        SCOPED_TRACE(std::to_string(c.traces) + " traces on " + std::to_string(c.size.width()) + " x " +
+                     std::to_string(c.size.height()));
+        ShownPlot s(c.size);
+        const std::vector<ui::PlotTrace> traces = scopeTraces(c.traces);
+        showTraces(s, traces);
+        ASSERT_EQ(s.canvas()->size(), c.size);
+        expectWholeLegend(s.canvas(), traces);
+    }
+}
+
+TEST(PlotWidget, TheLegendFitsAgainWhenThePlotOrItsTracesChange) {
+    ShownPlot s(scopePlotSize());
+    const std::vector<ui::PlotTrace> many = scopeTraces(28), few = scopeTraces(4);
+    showTraces(s, many);
+    expectWholeLegend(s.canvas(), many);
+    // Smaller, and back.
+    s.widget->resize(360, 220);
+    s.picture();
+    expectWholeLegend(s.canvas(), many);
+    s.widget->resize(scopePlotSize());
+    s.picture();
+    expectWholeLegend(s.canvas(), many);
+    // Fewer traces, made while the legend was set for many: the library's legend again.
+    showTraces(s, few);
+    expectWholeLegend(s.canvas(), few);
+}
+
+TEST(PlotWidget, ASavedViewShowsTheWholeLegend) {
+    ShownPlot s(QSize(558, 309));  // the scope's plot
+    const std::vector<ui::PlotTrace> traces = scopeTraces(28);
+    s.plot().setPlotTraces(traces);
+    showView(s.plot(), 0, 100, 0, 10);
+    s.plot().setPlotLegend(true);
+    s.picture();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("view.png");
+    ASSERT_TRUE(s.widget->savePng(png));
+    const QImage img(png);
+    ASSERT_EQ(img.size(), s.canvas()->size());
+    // The legend's frame is whole in the picture: its bottom edge lies above the plot's bottom
+    // axis, and is drawn.
+    const QRect legend = s.canvas()->legend->outerRect();
+    const QRect inside = s.canvas()->axisRect()->rect();
+    ASSERT_TRUE(inside.contains(legend));
+    int frame = 0;
+    for (int y = legend.bottom() - 1; y <= legend.bottom() + 1; ++y)
+        if (img.pixelColor(legend.center().x(), y) == QColor(Qt::black)) ++frame;
+    EXPECT_GT(frame, 0);
+    // The SVG names every trace, as vectors of the same layout.
+    const QString svg = dir.filePath("view.svg");
+    ASSERT_TRUE(s.widget->saveSvg(svg));
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    std::vector<std::string> texts;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+            texts.push_back(xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString());
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    for (const ui::PlotTrace& t : traces)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t.name), texts.end()) << t.name;
+    EXPECT_EQ(s.canvas()->legend->outerRect(), legend);
 }
 
 } // namespace
