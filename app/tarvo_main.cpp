@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     tarvo::qt::quietPlatformNotices();
     QApplication qapp(argc, argv);
     tarvo::qt::applyAppearance();
-    tarvo::qt::bench::installHooks();
+    tarvo::qt::bench::installHooks(true);  // the host times its wake-ups
 
     tarvo::ui::RealClock clock;
     tarvo::qt::QtHost host;

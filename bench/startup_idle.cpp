@@ -71,6 +71,7 @@ struct Run {
     double idleCpuPercent = 0;
     double idleMs = 0;  // length of the idle measurement
     double wakeupsPerS = 0;
+    double workUs = -1;  // the host's own work a wake-up, when the program times it
 };
 
 // One started program, read as its marker lines come.
@@ -150,6 +151,8 @@ public:
         r.idleMs = wall / 1000.0;
         r.idleCpuPercent = 100.0 * static_cast<double>(quit.cpu - idle.cpu) / wall;
         r.wakeupsPerS = static_cast<double>(quitWakeups_ - idleWakeups_) * 1e6 / wall;
+        if (has("work") && marks_.at("work").at > 0)
+            r.workUs = static_cast<double>(marks_.at("work").cpu) / 1000.0 / static_cast<double>(marks_.at("work").at);
         return r;
     }
 
@@ -273,23 +276,31 @@ int main(int argc, char** argv) {
             startups[i].push_back(run.startupMs);
             run.startupMs = median(startups[i]);  // the round's start-up: the median of its start-ups
             runs[i].push_back(run);
-            std::printf("round %d %-11s start-up %7.1f ms (median of %zu)  idle CPU %6.3f %%  wake-ups %5.1f/s\n",
+            std::printf("round %d %-11s start-up %7.1f ms (median of %zu)  idle CPU %6.3f %%  wake-ups %5.1f/s",
                         round + 1, variants[i].name, run.startupMs, startups[i].size(), run.idleCpuPercent,
                         run.wakeupsPerS);
+            if (run.workUs >= 0) std::printf("  own work %5.2f us a wake-up", run.workUs);
+            std::printf("\n");
         }
     }
     std::filesystem::remove_all(temp);
     if (failed) return 2;
 
-    std::vector<double> startup(n), idle(n), wakes(n), spreadLo(n), spreadHi(n);
+    std::vector<double> startup(n), idle(n), wakes(n), spreadLo(n), spreadHi(n), work(n, -1), workLo(n), workHi(n);
     std::vector<double> idleMs;
     for (std::size_t i = 0; i < n; ++i) {
-        std::vector<double> s, c, w;
+        std::vector<double> s, c, w, o;
         for (const Run& r : runs[i]) {
             s.push_back(r.startupMs);
             c.push_back(r.idleCpuPercent);
             w.push_back(r.wakeupsPerS);
+            if (r.workUs >= 0) o.push_back(r.workUs);
             idleMs.push_back(r.idleMs);
+        }
+        if (!o.empty()) {
+            work[i] = median(o);
+            workLo[i] = *std::min_element(o.begin(), o.end());
+            workHi[i] = *std::max_element(o.begin(), o.end());
         }
         startup[i] = median(s);
         idle[i] = median(c);
@@ -303,6 +314,11 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < n; ++i)
         std::printf("%-12s %12.1f %12.3f    (%6.3f..%6.3f) %12.1f\n", variants[i].name, startup[i], idle[i],
                     spreadLo[i], spreadHi[i], wakes[i]);
+    // Steadier than CPU time against another program: what the host's handler itself took.
+    for (std::size_t i = 0; i < n; ++i)
+        if (work[i] >= 0)
+            std::printf("%-12s own work a wake-up %5.2f us (%.2f..%.2f), the host's timer handler\n", variants[i].name,
+                        work[i], workLo[i], workHi[i]);
     // Judged by the median of the rounds' ratios: each round's programs ran over the same
     // seconds, so a round's ratio leaves out most of what the machine's load did to it.
     const std::size_t bare = n - 1;

@@ -4,6 +4,9 @@
 //   shown <monotonic us> <cpu us>   once the first window has painted (its first widget),
 //   idle <monotonic us> <cpu us>    a second later, or half of TARVO_BENCH_QUIT_MS if that is
 //                                   less than 2 s (start of the idle measurement),
+//   work <wake-ups> <ns>            just before "quit", from a program whose host times its
+//                                   wake-ups (tarvo): how many came between "idle" and "quit",
+//                                   and the time spent in the host's handler on them, in all
 //   quit <monotonic us> <cpu us>    TARVO_BENCH_QUIT_MS after "shown" (if set); the shown
 //                                   windows without owner are then closed, ending the program.
 #include <QApplication>
@@ -18,6 +21,36 @@
 #include <ctime>
 
 namespace tarvo::qt::bench {
+
+// The host's own work on its wake-ups, counted between the "idle" and "quit" marks.
+struct WakeWork {
+    bool timed = false;     // a host times its wake-ups
+    bool counting = false;  // between "idle" and "quit"
+    long long wakeups = 0;
+    long long ns = 0;
+};
+inline WakeWork wakeWorkCounts;  // no guard to test on every wake-up, as a function's static has
+inline WakeWork& wakeWork() { return wakeWorkCounts; }
+inline long long monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+// Times one wake-up's handler for as long as it lives, while counting.
+class WakeTimer {
+public:
+    WakeTimer() : from_(wakeWork().counting ? monotonicNs() : 0) {}
+    ~WakeTimer() {
+        if (!from_ || !wakeWork().counting) return;
+        ++wakeWork().wakeups;
+        wakeWork().ns += monotonicNs() - from_;
+    }
+    WakeTimer(const WakeTimer&) = delete;
+    WakeTimer& operator=(const WakeTimer&) = delete;
+
+private:
+    long long from_;
+};
 
 inline void mark(const char* what) {
     timespec t{};
@@ -53,9 +86,18 @@ private:
         const char* quit = std::getenv("TARVO_BENCH_QUIT_MS");
         const int quitMs = quit ? std::atoi(quit) : 0;
         const int idleMs = quitMs > 0 && quitMs < 2000 ? quitMs / 2 : 1000;
-        QTimer::singleShot(idleMs, Qt::PreciseTimer, qApp, [] { mark("idle"); });
+        QTimer::singleShot(idleMs, Qt::PreciseTimer, qApp, [] {
+            mark("idle");
+            wakeWork().counting = true;
+        });
         if (quitMs <= 0) return;
         QTimer::singleShot(quitMs, Qt::PreciseTimer, qApp, [] {
+            WakeWork& w = wakeWork();
+            w.counting = false;
+            if (w.timed) {
+                std::printf("work %lld %lld\n", w.wakeups, w.ns);
+                std::fflush(stdout);
+            }
             mark("quit");
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && !w->parentWidget()) w->close();
@@ -63,8 +105,10 @@ private:
     }
 };
 
-inline void installHooks() {
+// `timesWakeups`: the program's host times its wake-ups with WakeTimer.
+inline void installHooks(bool timesWakeups = false) {
     if (!std::getenv("TARVO_BENCH_MARK")) return;
+    wakeWork().timed = timesWakeups;
     qApp->installEventFilter(new FirstPaintHook(qApp));
 }
 

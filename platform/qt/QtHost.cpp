@@ -1,5 +1,6 @@
 #include "platform/qt/QtHost.h"
 
+#include "platform/qt/BenchHooks.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/HomeWaitNote.h"
 #include "platform/qt/WindowPlaces.h"
@@ -135,6 +136,7 @@ void QtHost::apply(const ui::Wakeups::Plan& plan) {
 }
 
 void QtHost::timerFired(int timerId) {
+    const bench::WakeTimer timed;  // nothing unless a benchmark counts
     std::size_t slot = 0;
     while (slot < timers_.size() && timers_[slot]->timerId() != timerId) ++slot;
     if (!wakeups_.active(slot) || !loop_ || holding_) return;
