@@ -489,8 +489,9 @@ bool PlotCanvas::applyColors() {
 
 void PlotCanvas::changeEvent(QEvent* e) {
     QCustomPlot::changeEvent(e);
-    // Drawn again in the new palette's colours, once the event loop runs.
-    if (e->type() == QEvent::PaletteChange && applyColors()) replot(rpQueuedReplot);
+    // Drawn again in the new palette's colours now, so that the repaint the change brings shows
+    // them rather than the old ones.
+    if (e->type() == QEvent::PaletteChange && applyColors()) replot(rpQueuedRefresh);
 }
 
 PlotCanvas::LayoutKey PlotCanvas::layoutKey() const {

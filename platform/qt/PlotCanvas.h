@@ -32,8 +32,8 @@ namespace tarvo::qt {
 
 // The colours of a plot drawn on a palette: its background (the palette's base), the text and
 // lines of its axes and legend (the palette's text), the grid and the cursors between the two,
-// and the traces'. On a light palette they are the plotting library's own; on a dark one a trace
-// colour too dark to stand out of the background is drawn in a lighter shade of itself.
+// and the traces'. On a palette of black text on white they are the plotting library's own; on a
+// dark one a trace colour too dark to stand out of the background is drawn in a lighter shade.
 struct PlotColors {
     QColor background, foreground, grid, subGrid, cursor;
     std::array<QColor, 8> traces;
