@@ -623,6 +623,14 @@ TEST(PlotWidget, DrawsInThePalettesColoursAndAgainWhenThePaletteChanges) {
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.pixelColor(1, 1), c.background);
     EXPECT_TRUE(extentOf(saved, c.traces[5]).any());
+    ASSERT_TRUE(s.widget->saveSvg(dir.filePath("dark.svg")));
+    QFile svg(dir.filePath("dark.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QString vectors = QString::fromUtf8(svg.readAll()).toLower();
+    EXPECT_TRUE(vectors.contains(c.background.name())) << c.background.name().toStdString();
+    EXPECT_TRUE(vectors.contains(c.foreground.name()));
+    EXPECT_TRUE(vectors.contains(c.traces[5].name()));
+    EXPECT_FALSE(vectors.contains(QLatin1String("#ffffff")));
 
     // And back: the very picture of the light palette again.
     ASSERT_TRUE(setPalette("light"));
