@@ -1,5 +1,6 @@
 #include "platform/qt/PlotCanvas.h"
 
+#include <QEvent>
 #include <QImage>
 
 #include <algorithm>
@@ -9,10 +10,67 @@
 
 namespace tarvo::qt {
 
-// The pieces of the drawing, named here only so that the canvas can hold them.
-namespace detail {
+namespace {
+
 const QColor kColors[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44), QColor(214, 39, 40),
                           QColor(148, 103, 189), QColor(140, 86, 75), QColor(227, 119, 194), QColor(127, 127, 127)};
+
+// A trace colour of less contrast with a dark background than graphical objects need (3:1) is
+// too dark to stand out of it: it is lightened, to the contrast of text (4.5:1), so that it is
+// drawn clearly rather than only just visible.
+constexpr double kTooDark = 3.0, kLightened = 4.5;
+
+double luminance(const QColor& c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// `share` 255ths of the way from `from` to `to`, in whole steps: the library's greys on white
+// (200 the grid, 128 the cursors) are 55 and 127 of the way to black.
+QColor between(const QColor& from, const QColor& to, int share) {
+    auto part = [&](int a, int b) { return a + (b - a) * share / 255; };
+    return QColor(part(from.red(), to.red()), part(from.green(), to.green()), part(from.blue(), to.blue()));
+}
+
+// `c`, or, on a dark background it is too dark for, the first lighter shade of it (same hue and
+// saturation) with the contrast of a lightened one.
+QColor traceColor(const QColor& c, const QColor& background) {
+    if (background.lightness() >= 128 || contrastRatio(c, background) >= kTooDark) return c;
+    const QColor hsl = c.toHsl();
+    const float hue = std::max(0.0f, hsl.hslHueF()), saturation = hsl.hslSaturationF();
+    for (float lightness = hsl.lightnessF(); lightness < 1.0f;) {
+        lightness = std::min(1.0f, lightness + 0.01f);
+        const QColor lighter(QColor::fromHslF(hue, saturation, lightness).rgb());  // in whole 8-bit steps, as drawn
+        if (contrastRatio(lighter, background) >= kLightened) return lighter;
+    }
+    return QColor(Qt::white);
+}
+
+QPen withColor(QPen pen, const QColor& c) {
+    pen.setColor(c);
+    return pen;
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+PlotColors plotColors(const QPalette& palette) {
+    PlotColors c;
+    c.background = palette.color(QPalette::Active, QPalette::Base).toRgb();
+    c.foreground = palette.color(QPalette::Active, QPalette::Text).toRgb();
+    c.grid = between(c.background, c.foreground, 55);
+    c.subGrid = between(c.background, c.foreground, 35);
+    c.cursor = between(c.background, c.foreground, 127);
+    for (std::size_t i = 0; i < c.traces.size(); ++i) c.traces[i] = traceColor(kColors[i], c.background);
+    return c;
+}
+
+// The pieces of the drawing, named here only so that the canvas can hold them.
+namespace detail {
 
 // A legend entry that measures its text once and draws it from a picture made once for its size
 // and pixel ratio: the library would lay out and shape the name on every layout and every replot.
@@ -37,15 +95,18 @@ protected:
             return;
         }
         const qreal ratio = painter->device()->devicePixelRatioF();
+        // On the legend's own background, so that the text is blended as it would be there.
+        const QBrush underBrush = mParentLegend->brush();
+        const QColor under = underBrush.style() == Qt::SolidPattern ? underBrush.color() : QColor(Qt::transparent);
+        const Colors colors{under.rgba(), mTextColor.rgba(), mPlottable ? mPlottable->pen().color().rgba() : 0};
         if (picture_.isNull() || picture_.devicePixelRatio() != ratio || pictureSize_ != mRect.size() ||
-            pictureLook_ != look_) {
+            pictureLook_ != look_ || pictureColors_ != colors) {
             pictureSize_ = mRect.size();
             pictureLook_ = look_;
+            pictureColors_ = colors;
             picture_ = QImage((QSizeF(pictureSize_) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
             picture_.setDevicePixelRatio(ratio);
-            // On the legend's own background, so that the text is blended as it would be there.
-            const QBrush under = mParentLegend->brush();
-            picture_.fill(under.style() == Qt::SolidPattern ? under.color() : QColor(Qt::transparent));
+            picture_.fill(under);
             QCPPainter p(&picture_);
             p.setRenderHints(painter->renderHints());
             p.setModes(painter->modes());
@@ -56,11 +117,17 @@ protected:
     }
 
 private:
+    // What the picture's pixels are drawn in: the background, the text and the icon's pen.
+    struct Colors {
+        QRgb under = 0, text = 0, icon = 0;
+        friend bool operator==(const Colors&, const Colors&) = default;
+    };
     std::size_t look_ = 0;
     mutable std::vector<QSize> hints_;  // by look; an invalid one not measured yet
     QImage picture_;
     QSize pictureSize_;
     std::size_t pictureLook_ = 0;
+    Colors pictureColors_;
 };
 class ColumnTrace;
 
@@ -324,8 +391,11 @@ protected:
                 continue;
             }
             const qreal ratio = painter->device()->devicePixelRatioF();
-            if (l->picture.isNull() || l->picture.devicePixelRatio() != ratio || l->pictureSize != box.size()) {
+            const QRgb color = l->axis->labelColor().rgba();
+            if (l->picture.isNull() || l->picture.devicePixelRatio() != ratio || l->pictureSize != box.size() ||
+                l->pictureColor != color) {
                 l->pictureSize = box.size();
+                l->pictureColor = color;
                 l->picture = QImage((QSizeF(box.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
                 l->picture.setDevicePixelRatio(ratio);
                 l->picture.fill(Qt::transparent);
@@ -345,6 +415,7 @@ private:
         int padding = 0, height = 0;
         QImage picture;
         QSize pictureSize;
+        QRgb pictureColor = 0;
     };
     // As the library draws an axis label: centred in its box, the left one turned to read upwards.
     static void drawText(QCPPainter* painter, const Label& l, const QRect& box) {
@@ -369,7 +440,6 @@ using detail::AxisLabels;
 using detail::ColumnTrace;
 using detail::LegendEntry;
 using detail::TraceSet;
-using detail::kColors;
 
 PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
     setNotAntialiasedElements(QCP::aeAll);  // a third cheaper, and plain enough
@@ -389,6 +459,39 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
         c->setPen(QPen(Qt::darkGray, 1, Qt::DotLine));
         c->setVisible(false);
     }
+    applyColors();
+}
+
+bool PlotCanvas::applyColors() {
+    const PlotColors c = plotColors(palette());
+    if (colors_ == c) return false;
+    colors_ = c;
+    setBackground(QBrush(c.background));
+    for (QCPAxis* axis : axisRect()->axes()) {
+        axis->setBasePen(withColor(axis->basePen(), c.foreground));
+        axis->setTickPen(withColor(axis->tickPen(), c.foreground));
+        axis->setSubTickPen(withColor(axis->subTickPen(), c.foreground));
+        axis->setTickLabelColor(c.foreground);
+        axis->setLabelColor(c.foreground);
+        QCPGrid* grid = axis->grid();
+        grid->setPen(withColor(grid->pen(), c.grid));
+        grid->setZeroLinePen(withColor(grid->zeroLinePen(), c.grid));
+        grid->setSubGridPen(withColor(grid->subGridPen(), c.subGrid));
+    }
+    legend->setBrush(QBrush(c.background));
+    legend->setBorderPen(withColor(legend->borderPen(), c.foreground));
+    legend->setTextColor(c.foreground);  // every entry's too
+    for (QCPItemStraightLine* cursor : cursors_) cursor->setPen(withColor(cursor->pen(), c.cursor));
+    for (std::size_t i = 0; i < plottables_.size(); ++i)
+        plottables_[i]->setPen(withColor(plottables_[i]->pen(), c.traces[i % c.traces.size()]));
+    return true;
+}
+
+void PlotCanvas::changeEvent(QEvent* e) {
+    QCustomPlot::changeEvent(e);
+    // Drawn again in the new palette's colours now, so that the repaint the change brings shows
+    // them rather than the old ones.
+    if (e->type() == QEvent::PaletteChange && applyColors()) replot(rpQueuedRefresh);
 }
 
 PlotCanvas::LayoutKey PlotCanvas::layoutKey() const {
@@ -424,7 +527,7 @@ void PlotCanvas::makeTraces(const ui::PlotState& s) {
     std::vector<ColumnTrace*> columnTraces;
     int i = 0;
     for (const ui::PlotTrace& t : s.traces) {
-        QPen pen(kColors[i++ % 8]);
+        QPen pen(colors_->traces[i++ % colors_->traces.size()]);
         if (t.dashed) pen.setStyle(Qt::DashLine);
         QCPAbstractPlottable* p = nullptr;
         if (s.xy) {

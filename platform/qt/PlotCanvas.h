@@ -4,7 +4,8 @@
 // after; each trace is reduced to its pixel columns; the legend's entries keep their size and
 // picture; and a frame lays the plot out once and draws it once, into one buffer. The legend keeps
 // the library's look while it fits the axis rect in one column; more entries go into columns, more
-// tightly set and if need be in a smaller font, so that every one of them stays in view.
+// tightly set and if need be in a smaller font, so that every one of them stays in view. Its
+// colours follow the widget's palette, and a palette change draws it again in the new ones.
 #include "platform/ui/Plot.h"
 
 // The library's header uses Qt's keywords (and foreach), which this front end switches off (QT_NO_KEYWORDS).
@@ -18,6 +19,9 @@
 #undef emit
 #undef foreach
 
+#include <QColor>
+#include <QPalette>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -25,6 +29,20 @@
 #include <vector>
 
 namespace tarvo::qt {
+
+// The colours of a plot drawn on a palette: its background (the palette's base), the text and
+// lines of its axes and legend (the palette's text), the grid and the cursors between the two,
+// and the traces'. On a palette of black text on white they are the plotting library's own; on a
+// dark one a trace colour too dark to stand out of the background is drawn in a lighter shade.
+struct PlotColors {
+    QColor background, foreground, grid, subGrid, cursor;
+    std::array<QColor, 8> traces;
+    friend bool operator==(const PlotColors&, const PlotColors&) = default;
+};
+PlotColors plotColors(const QPalette& palette);
+
+// The contrast ratio of two colours (1 to 21), from their relative luminance.
+double contrastRatio(const QColor& a, const QColor& b);
 
 namespace detail {
 class AxisLabels;
@@ -40,6 +58,9 @@ public:
     // The width of the axis rect the traces were last reduced for.
     int drawnColumns() const { return columns_; }
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     struct TraceKey {
         std::string name;
@@ -52,6 +73,8 @@ private:
     void fillColumns(QCPAbstractPlottable* trace, const ui::PlotSeries& series, const ui::PlotRange& x);
     void fillCurve(QCPCurve* curve, const ui::PlotSeries& series);
     void placeCursors(const ui::PlotState& s);
+    // Sets the colours of the palette on every part of the plot; false when they are the ones set.
+    bool applyColors();
     // What a layout depends on that a frame changes: the size and the ranges.
     struct LayoutKey {
         QRect viewport;
@@ -90,6 +113,7 @@ private:
     std::optional<LayoutKey> laidOut_;  // the layout draw() made, which the replot may keep
     LegendLook ownLegend_;              // the library's look, as it made the legend and its entries
     std::optional<QSize> legendRoom_;   // the room the legend was last fitted to
+    std::optional<PlotColors> colors_;  // the colours set on the plot
 };
 
 } // namespace tarvo::qt

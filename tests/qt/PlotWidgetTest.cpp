@@ -3,9 +3,11 @@
 // nothing beyond them, new traces replacing the old ones, a picture taken at once showing the
 // state set just before, a path at one scale on both axes, the
 // mouse placing a cursor and zooming (both reaching the dialog), the view saved as PNG and
-// SVG files, and every legend entry inside the plot whatever the number of traces.
+// SVG files, every legend entry inside the plot whatever the number of traces, and the plot in
+// the colours of the palette.
 #include "Probe.h"
 
+#include "platform/qt/Appearance.h"
 #include "platform/qt/PlotCanvas.h"
 #include "platform/qt/PlotWidget.h"
 #include "resources/ScopeLayout.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -487,6 +490,153 @@ TEST(PlotWidget, ASavedViewShowsTheWholeLegend) {
     for (const ui::PlotTrace& t : traces)
         EXPECT_NE(std::find(texts.begin(), texts.end(), t.name), texts.end()) << t.name;
     EXPECT_EQ(s.canvas()->legend->outerRect(), legend);
+}
+
+// The library's own colours, on which the light palette's plot is drawn: the colours of a plot
+// made and left alone.
+TEST(PlotColors, OnTheLightPaletteAreTheLibrarysOwn) {
+    const QPalette before = QApplication::palette();
+    ASSERT_TRUE(setPalette("light"));
+    const PlotColors c = plotColors(QApplication::palette());
+    QCustomPlot plain;
+    EXPECT_EQ(c.background, QColor(Qt::white));  // the library's background (it gives no way to read it)
+    EXPECT_EQ(c.foreground, plain.xAxis->basePen().color());
+    EXPECT_EQ(c.foreground, plain.xAxis->tickLabelColor());
+    EXPECT_EQ(c.foreground, plain.legend->borderPen().color());
+    EXPECT_EQ(c.foreground, plain.legend->textColor());
+    EXPECT_EQ(c.background, plain.legend->brush().color());
+    EXPECT_EQ(c.grid, plain.xAxis->grid()->pen().color());
+    EXPECT_EQ(c.grid, plain.xAxis->grid()->zeroLinePen().color());
+    EXPECT_EQ(c.subGrid, plain.xAxis->grid()->subGridPen().color());
+    EXPECT_EQ(c.cursor, QColor(Qt::darkGray));
+    EXPECT_EQ(c.traces[0], kFirstTrace);
+    EXPECT_EQ(c.traces[1], kSecondTrace);
+    EXPECT_EQ(c.traces[2], kThirdTrace);
+    EXPECT_EQ(c.traces[5], QColor(140, 86, 75));
+    QApplication::setPalette(before);
+}
+
+TEST(PlotColors, OnTheDarkPaletteEveryTraceStandsOutAndKeepsItsHue) {
+    const QPalette before = QApplication::palette();
+    ASSERT_TRUE(setPalette("light"));
+    const PlotColors light = plotColors(QApplication::palette());
+    ASSERT_TRUE(setPalette("dark"));
+    const PlotColors dark = plotColors(QApplication::palette());
+    const QColor base = QApplication::palette().color(QPalette::Base), text = QApplication::palette().color(QPalette::Text);
+    QApplication::setPalette(before);
+
+    EXPECT_EQ(dark.background, base);
+    EXPECT_EQ(dark.foreground, text);
+    EXPECT_LT(dark.background.lightness(), 64);
+    EXPECT_GT(dark.foreground.lightness(), 192);
+    for (std::size_t i = 0; i < dark.traces.size(); ++i) {
+        SCOPED_TRACE("trace colour " + std::to_string(i));
+        const QColor& d = dark.traces[i];
+        const QColor& l = light.traces[i];
+        EXPECT_GE(contrastRatio(d, dark.background), 3.0);
+        // Its own colour, or a lighter shade of it.
+        if (d != l) {
+            EXPECT_GT(d.lightness(), l.lightness());
+            EXPECT_NEAR(d.hslHueF(), l.hslHueF(), 0.01);
+            EXPECT_NEAR(d.hslSaturationF(), l.hslSaturationF(), 0.02);
+        }
+        // Apart from the others, the grid and the cursors.
+        for (std::size_t k = 0; k < i; ++k) EXPECT_NE(d, dark.traces[k]);
+        EXPECT_NE(d, dark.grid);
+        EXPECT_NE(d, dark.cursor);
+    }
+    // The one too dark on it, the brown, is lightened; those that stand out keep their colour.
+    EXPECT_NE(dark.traces[5], light.traces[5]);
+    EXPECT_EQ(dark.traces[1], light.traces[1]);
+    // The grid and the cursors stand out of the background as on the light palette, not more.
+    EXPECT_GT(contrastRatio(dark.grid, dark.background), 1.3);
+    EXPECT_LT(contrastRatio(dark.grid, dark.background), contrastRatio(dark.cursor, dark.background));
+}
+
+// Eight flat traces, one in each colour, one above the other; the legend on and a cursor placed.
+void showEightTraces(ShownPlot& s) {
+    std::vector<ui::PlotTrace> traces;
+    for (int i = 0; i < 8; ++i) {
+        std::vector<ui::PlotPoint> pts;
+        for (int k = 0; k <= 1000; ++k) pts.push_back({k / 10.0, 5 + 10.0 * i});
+        traces.push_back({"trace " + std::to_string(i), std::make_shared<ui::PointSeries>(std::move(pts)), false});
+    }
+    s.plot().setPlotTraces(traces);
+    showView(s.plot(), 0, 100, 0, 100);
+    s.plot().setPlotLegend(true);
+    s.plot().setPlotCursors({50.0, std::nullopt});
+}
+
+// The pixels of `r` within `by` of colour `c` in each of red, green and blue.
+int pixelsOf(const QImage& img, const QRect& r, const QColor& c, int by = 0) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            n += std::abs(p.red() - c.red()) <= by && std::abs(p.green() - c.green()) <= by &&
+                 std::abs(p.blue() - c.blue()) <= by;
+        }
+    return n;
+}
+
+TEST(PlotWidget, DrawsInThePalettesColoursAndAgainWhenThePaletteChanges) {
+    const QPalette before = QApplication::palette();
+    ASSERT_TRUE(setPalette("light"));
+    ShownPlot s;
+    showEightTraces(s);
+    const QImage light = s.picture();
+    const QRect inside = s.canvas()->axisRect()->rect(), legend = s.canvas()->legend->outerRect();
+    ASSERT_EQ(light.pixelColor(1, 1), QColor(Qt::white));
+
+    // While the plot is shown: drawn again, every part in the dark palette's colours.
+    ASSERT_TRUE(setPalette("dark"));
+    const PlotColors c = plotColors(QApplication::palette());
+    const QImage dark = s.picture();
+    EXPECT_EQ(dark.pixelColor(1, 1), c.background);
+    EXPECT_EQ(dark.pixelColor(inside.center().x() - 20, inside.top() + 3), c.background);  // between the traces
+    EXPECT_EQ(dark.pixelColor(legend.left() + 2, legend.bottom() - 2), c.background);
+    EXPECT_EQ(pixelsOf(dark, dark.rect(), QColor(Qt::white)), 0);  // no white left anywhere
+    EXPECT_EQ(pixelsOf(dark, dark.rect(), QColor(Qt::black)), 0);
+    // The axes' lines and the legend's frame and text in the palette's text colour.
+    const Extent first = extentOf(dark, c.traces[0]);
+    ASSERT_TRUE(first.any());
+    EXPECT_EQ(dark.pixelColor(first.left - 1, inside.center().y()), c.foreground);  // under the first column
+    EXPECT_EQ(dark.pixelColor(legend.center().x(), legend.top()), c.foreground);
+    EXPECT_GT(pixelsOf(dark, legend.adjusted(1, 1, -1, -1), c.foreground, 40), 100);
+    // The grid and the cursor.
+    EXPECT_GT(pixelsOf(dark, inside, c.grid), 50);
+    const int cursorX = static_cast<int>(std::lround(s.canvas()->xAxis->coordToPixel(50)));
+    EXPECT_GT(pixelsOf(dark, QRect(cursorX - 1, inside.top(), 3, inside.height()), c.cursor), inside.height() / 4);
+    // Every trace in its colour for the dark palette, clearly apart from the background.
+    for (std::size_t i = 0; i < c.traces.size(); ++i) {
+        SCOPED_TRACE("trace " + std::to_string(i));
+        const Extent e = extentOf(dark, c.traces[i]);
+        ASSERT_TRUE(e.any());
+        EXPECT_GT(e.right - e.left, inside.width() / 2);
+        EXPECT_GE(contrastRatio(c.traces[i], c.background), 3.0);
+    }
+    // A saved view is the one on the screen.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(s.widget->savePng(dir.filePath("dark.png")));
+    const QImage saved(dir.filePath("dark.png"));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.pixelColor(1, 1), c.background);
+    EXPECT_TRUE(extentOf(saved, c.traces[5]).any());
+    ASSERT_TRUE(s.widget->saveSvg(dir.filePath("dark.svg")));
+    QFile svg(dir.filePath("dark.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QString vectors = QString::fromUtf8(svg.readAll()).toLower();
+    EXPECT_TRUE(vectors.contains(c.background.name())) << c.background.name().toStdString();
+    EXPECT_TRUE(vectors.contains(c.foreground.name()));
+    EXPECT_TRUE(vectors.contains(c.traces[5].name()));
+    EXPECT_FALSE(vectors.contains(QLatin1String("#ffffff")));
+
+    // And back: the very picture of the light palette again.
+    ASSERT_TRUE(setPalette("light"));
+    const QImage again = s.picture();
+    EXPECT_EQ(again, light);
+    QApplication::setPalette(before);
 }
 
 } // namespace
