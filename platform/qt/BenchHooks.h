@@ -29,8 +29,7 @@ struct WakeWork {
     long long wakeups = 0;
     long long ns = 0;
 };
-inline WakeWork wakeWorkCounts;  // no guard to test on every wake-up, as a function's static has
-inline WakeWork& wakeWork() { return wakeWorkCounts; }
+inline WakeWork wakeWork;  // a variable: no guard to test on every wake-up, as a function's static has
 inline long long monotonicNs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -39,11 +38,11 @@ inline long long monotonicNs() {
 // Times one wake-up's handler for as long as it lives, while counting.
 class WakeTimer {
 public:
-    WakeTimer() : from_(wakeWork().counting ? monotonicNs() : 0) {}
+    WakeTimer() : from_(wakeWork.counting ? monotonicNs() : 0) {}
     ~WakeTimer() {
-        if (!from_ || !wakeWork().counting) return;
-        ++wakeWork().wakeups;
-        wakeWork().ns += monotonicNs() - from_;
+        if (!from_ || !wakeWork.counting) return;
+        ++wakeWork.wakeups;
+        wakeWork.ns += monotonicNs() - from_;
     }
     WakeTimer(const WakeTimer&) = delete;
     WakeTimer& operator=(const WakeTimer&) = delete;
@@ -53,13 +52,11 @@ private:
 };
 
 inline void mark(const char* what) {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     const long long cpu = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000LL + u.ru_utime.tv_usec +
                           u.ru_stime.tv_usec;
-    std::printf("%s %lld %lld\n", what, t.tv_sec * 1000000LL + t.tv_nsec / 1000, cpu);
+    std::printf("%s %lld %lld\n", what, monotonicNs() / 1000, cpu);
     std::fflush(stdout);
 }
 
@@ -88,11 +85,11 @@ private:
         const int idleMs = quitMs > 0 && quitMs < 2000 ? quitMs / 2 : 1000;
         QTimer::singleShot(idleMs, Qt::PreciseTimer, qApp, [] {
             mark("idle");
-            wakeWork().counting = true;
+            wakeWork.counting = true;
         });
         if (quitMs <= 0) return;
         QTimer::singleShot(quitMs, Qt::PreciseTimer, qApp, [] {
-            WakeWork& w = wakeWork();
+            WakeWork& w = wakeWork;
             w.counting = false;
             if (w.timed) {
                 std::printf("work %lld %lld\n", w.wakeups, w.ns);
@@ -108,7 +105,7 @@ private:
 // `timesWakeups`: the program's host times its wake-ups with WakeTimer.
 inline void installHooks(bool timesWakeups = false) {
     if (!std::getenv("TARVO_BENCH_MARK")) return;
-    wakeWork().timed = timesWakeups;
+    wakeWork.timed = timesWakeups;
     qApp->installEventFilter(new FirstPaintHook(qApp));
 }
 

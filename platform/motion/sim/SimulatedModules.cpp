@@ -9,9 +9,8 @@ namespace tarvo::motion::sim {
 namespace {
 
 int lowestAxis(std::int64_t mask) {
-    for (int i = 0; i < 4; ++i)
-        if (mask & (1 << i)) return i;
-    return -1;
+    const auto axes = static_cast<unsigned>(mask & 15);
+    return axes ? std::countr_zero(axes) : -1;
 }
 
 // Input signal delay of SET_FILTER's second value, in ms.
@@ -437,11 +436,12 @@ std::int32_t SimulatedModules::handle(Family family, Op op, const CallArgs& a) {
         const std::uint64_t slot = static_cast<std::uint64_t>(a[0]) - 1;
         if (slot < 7) {
             const RestAnswers& r = rest_[slot + 1];
-            const unsigned axis = static_cast<unsigned>(std::countr_zero(static_cast<unsigned>(a[1] & 15) | 16u));
-            if ((r.known >> axis & 1) && r.family == family) {
-                const std::int32_t kept = op == Op::GET_DI_ALL ? r.status[axis] : r.error[axis];
+            const int axis = lowestAxis(a[1]);
+            if (axis >= 0 && (r.known >> axis & 1) && r.family == family) {
+                const auto i = static_cast<std::size_t>(axis);
+                const std::int32_t kept = op == Op::GET_DI_ALL ? r.status[i] : r.error[i];
                 // With no event to come they hold at any time: the clock need not be read.
-                if (!r.timed) return kept;
+                if (r.until == kForever) return kept;
                 return keptBefore(kept, r.until, family, op, a);
             }
         }
@@ -492,7 +492,6 @@ std::int32_t SimulatedModules::statusRead(Family family, Op op, const CallArgs& 
             if (!(t < until)) return word;  // an axis drives: the card is not at rest
         }
         r.until = until;
-        r.timed = until != kForever;
         r.family = family;
     }
     const std::size_t i = static_cast<std::size_t>(axis);

@@ -184,7 +184,6 @@ private:
         double until = 0;  // ms
         Family family = Family::mcx4MF;
         std::uint8_t known = 0;  // a bit per axis whose answers are kept
-        bool timed = false;      // an event is to come: `until` is not forever
         std::array<std::uint16_t, 4> status{};
         std::array<std::uint16_t, 4> error{};
     };
