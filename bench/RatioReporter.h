@@ -49,4 +49,18 @@ private:
     bool ok_ = true;
 };
 
+// A benchmark program's main: runs the benchmarks the command line names, then `ratios` prints
+// the target ratios; 1 when one is over its target.
+template <class PrintRatios>
+int runWithRatios(int& argc, char** argv, PrintRatios ratios) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    ratios(reporter);
+    const bool ok = reporter.allWithin();
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+}
+
 } // namespace tarvo::bench

@@ -303,12 +303,5 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 #endif
-    benchmark::Initialize(&argc, argv);
-    tarvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    printRatios(reporter);
-    const bool ok = reporter.allWithin();
-    benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return tarvo::bench::runWithRatios(argc, argv, printRatios);
 }

@@ -269,12 +269,5 @@ void printRatios(tarvo::bench::RatioReporter& r) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    tarvo::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    printRatios(reporter);
-    const bool ok = reporter.allWithin();
-    benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return tarvo::bench::runWithRatios(argc, argv, printRatios);
 }

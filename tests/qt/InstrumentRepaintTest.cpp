@@ -17,6 +17,7 @@
 namespace tarvo::qt {
 namespace {
 
+using test::setUpTravelBar;
 using test::ShownProbe;
 
 constexpr int kReadout = 10, kPlain = 11, kBar = 12;
@@ -70,15 +71,6 @@ TEST(ReadoutLabel, ChangedStepByStepShowsWhatAFreshOneDraws) {
 // A bar of a new window brought at once to the state the steps reached is the reference: the
 // bar changed step by step must not keep a picture of an earlier state.
 TEST(TravelBar, ChangedStepByStepShowsWhatAFreshOneDraws) {
-    auto setUp = [](ui::Control& bar) {
-        bar.addMark("LMT-", true);
-        bar.addMark("HOME", true);
-        bar.addMark("LMT+", true);
-        bar.addMark("SLMT+", false);
-        bar.setRange(-1000, 1000);
-        bar.setMark(0, -900, true);
-        bar.setMark(2, 900, true);
-    };
     struct Step {
         const char* what;
         std::function<void(ui::Control&)> change;
@@ -99,12 +91,12 @@ TEST(TravelBar, ChangedStepByStepShowsWhatAFreshOneDraws) {
         {"a mark gone", [](ui::Control& b) { b.setMark(1, 100, false); }},
     };
     ShownProbe p(tpl());
-    setUp(p.dialog.control(kBar));
+    setUpTravelBar(p.dialog.control(kBar));
     shown(p, kBar);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         steps[i].change(p.dialog.control(kBar));
         ShownProbe reference(tpl());
-        setUp(reference.dialog.control(kBar));
+        setUpTravelBar(reference.dialog.control(kBar));
         for (std::size_t j = 0; j <= i; ++j) steps[j].change(reference.dialog.control(kBar));
         EXPECT_EQ(shown(p, kBar), drawn(reference, kBar)) << steps[i].what;
     }

@@ -26,6 +26,7 @@
 namespace tarvo::qt {
 namespace {
 
+using test::setUpTravelBar;
 using test::ShownProbe;
 
 enum Id { kLabel = 10, kReadout, kFaults, kBar, kHome, kLimit, kAlarm, kHidden, kClose };
@@ -63,21 +64,11 @@ const ui::DialogTemplate& tpl(bool panel) {
     return panel ? with : without;
 }
 
-void setUpBar(ui::Control& bar) {
-    bar.addMark("LMT-", true);
-    bar.addMark("HOME", true);
-    bar.addMark("LMT+", true);
-    bar.addMark("SLMT+", false);
-    bar.setRange(-1000, 1000);
-    bar.setMark(0, -900, true);
-    bar.setMark(2, 900, true);
-}
-
 struct Pair {
     ShownProbe panel{tpl(true)}, plain{tpl(false)};
     Pair() {
         for (ShownProbe* p : {&panel, &plain}) {
-            setUpBar(p->dialog.control(kBar));
+            setUpTravelBar(p->dialog.control(kBar));
             p->window->widget(kClose)->setFocus();  // no lamp shows the focus
         }
         QApplication::processEvents();
@@ -211,7 +202,7 @@ TEST(PanelSheet, ABatchOfChangesIsRepaintedAsOneRectangle) {
 TEST(PanelSheet, TakesTheOperatorsInputAsTheControlsWidgetsDo) {
     ShownProbe probe(tpl(true));
     ui::Control& bar = probe.dialog.control(kBar);
-    setUpBar(bar);
+    setUpTravelBar(bar);
     QApplication::processEvents();
     auto* sheet = qobject_cast<PanelSheet*>(probe.window->widget(kBar));
     ASSERT_NE(sheet, nullptr);

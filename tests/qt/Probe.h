@@ -47,4 +47,16 @@ struct ShownProbe {
     }
 };
 
+// A travel bar as the Rack window's: four switch marks (the soft limit not shown), a range of
+// -1000 to 1000, the limits at -900 and 900.
+inline void setUpTravelBar(ui::Control& bar) {
+    bar.addMark("LMT-", true);
+    bar.addMark("HOME", true);
+    bar.addMark("LMT+", true);
+    bar.addMark("SLMT+", false);
+    bar.setRange(-1000, 1000);
+    bar.setMark(0, -900, true);
+    bar.setMark(2, 900, true);
+}
+
 } // namespace tarvo::qt::test
