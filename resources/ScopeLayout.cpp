@@ -1,5 +1,7 @@
 #include "resources/ScopeLayout.h"
 
+#include <stdexcept>
+
 namespace tarvo::layout::scope {
 
 using namespace ui;
@@ -18,6 +20,28 @@ ControlTemplate plot(int id, int x, int y, int w, int h, std::uint32_t styles, c
 ControlTemplate tipped(ControlTemplate t, const char* tip) {
     t.toolTip = tip;
     return t;
+}
+
+ControlTemplate& byId(DialogTemplate& t, int id) {
+    for (ControlTemplate& c : t.controls)
+        if (c.id == id) return c;
+    throw std::logic_error("no such control in the scope's layout");
+}
+
+// An enlarged window gives its extra room to the plots: what lies below them moves down and
+// widens with them, the column right of them moves right, its list of phases grows down and the
+// Close button keeps the corner.
+void anchor(DialogTemplate& t) {
+    for (ControlTemplate& c : t.controls) {
+        if (c.x >= 382) c.anchors = Anchors{1, 0, 1, 0};
+        else if (c.kind != ControlKind::Plot) c.anchors = Anchors{0, 1, 1, 1};
+    }
+    byId(t, kTracePlot).anchors = byId(t, kPathPlot).anchors = Anchors{0, 0, 1, 1};
+    byId(t, kPathPlotXY).anchors = Anchors{0, 0, 0.5F, 0.5F};
+    byId(t, kPathPlotXZ).anchors = Anchors{0.5F, 0, 1, 0.5F};
+    byId(t, kPathPlotYZ).anchors = Anchors{0, 0.5F, 0.5F, 1};
+    byId(t, kPhases).anchors = Anchors{1, 0, 1, 1};
+    byId(t, kClose).anchors = Anchors{1, 1, 1, 1};
 }
 
 DialogTemplate build() {
@@ -69,6 +93,7 @@ DialogTemplate build() {
     t.controls.back().id = kSourceNote;
     t.controls.back().styles |= style::Hidden;
     t.controls[6].id = kPathDeviation;
+    anchor(t);
     return t;
 }
 } // namespace

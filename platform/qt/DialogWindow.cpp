@@ -145,9 +145,12 @@ DialogWindow::DialogWindow(ui::Dialog& dialog, QWidget* owner, bool live)
     layoutSize_ = QSize(u.toPixelsX(dialog.dialogTemplate().w), u.toPixelsY(dialog.dialogTemplate().h));
     scroll_->setWidget(content_);
     dropDownHeight_ = dialog.units().toPixelsY(kDropDownFieldUnits);
-    // A window with a tree or a list view can be enlarged: they take the extra room.
-    for (const auto& row : dialog.dialogTemplate().controls)
+    // A window with a tree or a list view, or laid out with anchors, can be enlarged: its trees
+    // and lists, or its anchored controls, take the extra room.
+    for (const auto& row : dialog.dialogTemplate().controls) {
         if (row.kind == ControlKind::TreeView || row.kind == ControlKind::ListView) resizable_ = true;
+        if (row.anchors) resizable_ = anchored_ = true;
+    }
     applyGeometry();
     if (live_) installKeyShortcuts(*this, dialog);
     // A live window builds its controls when it is first shown or looked at: the program
@@ -221,8 +224,12 @@ void DialogWindow::build() {
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const ui::Control& c = *controls[i];
         FitItem item{widgets_[i] == sheet_ ? sheet_->placeOf(c) : widgets_[i]->geometry(), FitItem::Role::Fixed};
-        if (resizable_ && (c.kind() == ControlKind::TreeView || c.kind() == ControlKind::ListView))
+        if (anchored_) {
+            item.role = FitItem::Role::Anchored;
+            item.anchors = c.row().anchors.value_or(ui::Anchors{});
+        } else if (resizable_ && (c.kind() == ControlKind::TreeView || c.kind() == ControlKind::ListView)) {
             item.role = FitItem::Role::Stretch;
+        }
         const bool plainPicture = (c.kind() == ControlKind::Picture || c.kind() == ControlKind::Icon) &&
                                   !c.hasStyle(ui::style::Notify);
         if (plainPicture && c.visible())

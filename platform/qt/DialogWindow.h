@@ -130,6 +130,7 @@ private:
     QMargins placedFrame_;  // the frame the present placement was made for
     QSize need_;            // the content's least size
     bool resizable_ = false;
+    bool anchored_ = false;  // laid out with anchors
     int splashShrink_ = 0;
     std::vector<FitItem> fit_;  // by template row
     WindowPlaces* places_ = nullptr;

@@ -621,6 +621,7 @@ void PlotCanvas::draw(const ui::PlotState& s, RefreshPriority refresh) {
     if (fitLegend()) layOut();
     if (s.xy) fitPath(s);
     columns_ = std::max(1, axisRect()->width());
+    drawnSize_ = size();
     for (std::size_t i = 0; i < s.traces.size(); ++i) {
         if (!s.traces[i].series) continue;
         if (s.xy) fillCurve(static_cast<QCPCurve*>(plottables_[i]), *s.traces[i].series);

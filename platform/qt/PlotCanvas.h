@@ -55,8 +55,9 @@ public:
     // Brings the drawing to `s`: the objects that changed, the points of every trace, and one
     // replot, queued by default (rpQueuedRefresh: drawn now, for a picture being taken).
     void draw(const ui::PlotState& s, RefreshPriority refresh = rpQueuedReplot);
-    // The width of the axis rect the traces were last reduced for.
-    int drawnColumns() const { return columns_; }
+    // The size the plot was last drawn at: the traces' pixel columns and a path's one scale
+    // hold for it alone.
+    QSize drawnSize() const { return drawnSize_; }
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -110,6 +111,7 @@ private:
     detail::TraceSet* traceSet_ = nullptr;
     std::vector<ui::PlotColumn> cols_;
     int columns_ = -1;
+    QSize drawnSize_;
     std::optional<LayoutKey> laidOut_;  // the layout draw() made, which the replot may keep
     LegendLook ownLegend_;              // the library's look, as it made the legend and its entries
     std::optional<QSize> legendRoom_;   // the room the legend was last fitted to

@@ -33,7 +33,7 @@ void PlotWidget::resizeEvent(QResizeEvent* e) {
 }
 
 void PlotWidget::showState() {
-    if (control_.plot().revision == drawn_ && plot_->axisRect()->width() == plot_->drawnColumns()) return;
+    if (control_.plot().revision == drawn_ && plot_->size() == plot_->drawnSize()) return;
     if (pending_) return;
     pending_ = true;
     QMetaObject::invokeMethod(this, &PlotWidget::drawNow, Qt::QueuedConnection);

@@ -1,10 +1,23 @@
 #include "platform/qt/WindowFit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvo::qt {
 
 using Role = FitItem::Role;
+
+namespace {
+QRect anchored(const FitItem& it, int dx, int dy) {
+    const auto by = [](float share, int extra) { return static_cast<int>(std::lround(share * static_cast<float>(extra))); };
+    const ui::Anchors& a = it.anchors;
+    const int left = it.base.left() + by(a.left, dx);
+    const int top = it.base.top() + by(a.top, dy);
+    const int right = it.base.left() + it.base.width() + by(a.right, dx);
+    const int bottom = it.base.top() + it.base.height() + by(a.bottom, dy);
+    return {left, top, std::max(1, right - left), std::max(1, bottom - top)};
+}
+} // namespace
 
 std::vector<QRect> fitControls(const std::vector<FitItem>& items, QSize layout, QSize content,
                                int splashShrink) {
@@ -22,6 +35,8 @@ std::vector<QRect> fitControls(const std::vector<FitItem>& items, QSize layout, 
         }
     const int dx = std::max(0, content.width() - layout.width());
     const int dy = std::max(0, content.height() - layout.height());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].role == Role::Anchored) out[i] = anchored(items[i], dx, dy);
     if (!column.empty() && (dx > 0 || dy > 0)) {
         std::sort(column.begin(), column.end(),
                   [&](std::size_t a, std::size_t b) { return items[a].base.y() < items[b].base.y(); });
@@ -36,7 +51,7 @@ std::vector<QRect> fitControls(const std::vector<FitItem>& items, QSize layout, 
             above += own;
         }
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].role != Role::Stretch && items[i].base.left() > columnRight)
+            if (items[i].role != Role::Stretch && items[i].role != Role::Anchored && items[i].base.left() > columnRight)
                 out[i].translate(dx, 0);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Dialog templates as data: one row per control, in dialog units, as the layout tables read.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,15 @@ constexpr std::uint32_t Panel = 1u << 20;
 constexpr int kNoImage = -1;
 constexpr int kStaticId = -1;  // labels, group boxes and pictures without an identifier
 
+// How a control follows a window enlarged past its layout's size: the share (0 to 1) of the extra
+// width by which its left and right edges move, and of the extra height for its top and bottom.
+// A window with any anchored control places each of its controls by its anchors (none: where the
+// layout has it); other windows give the extra room to their trees and lists.
+struct Anchors {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Anchors&) const = default;
+};
+
 struct ControlTemplate {
     int id = kStaticId;
     ControlKind kind = ControlKind::Label;
@@ -69,6 +79,7 @@ struct ControlTemplate {
     std::vector<std::string> items;   // drop-down list items, in order
     std::string toolTip;              // one sentence saying what the control is; empty: none
     std::string target;               // link: the URL it opens
+    std::optional<Anchors> anchors;   // see Anchors
 };
 
 struct DialogFont {

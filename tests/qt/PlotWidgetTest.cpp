@@ -282,13 +282,18 @@ TEST(PlotWidget, APathIsDrawnAtOneScaleOnBothAxes) {
     for (int i = 0; i <= 720; ++i)
         circle.push_back({1000 * std::cos(i * M_PI / 360), 1000 * std::sin(i * M_PI / 360)});
     s.plot().setPlotTraces({{"travelled", std::make_shared<ui::PointSeries>(std::move(circle)), false}});
-    // A square range on a wide plot: drawn round all the same.
+    // A square range on a wide plot: drawn round all the same, and again when the plot grows
+    // with its window, in height alone too.
     showView(s.plot(), -1100, 1100, -1100, 1100, true);
-    const Extent e = extentOf(s.picture(), kFirstTrace);
-    ASSERT_TRUE(e.any());
-    const int w = e.right - e.left, h = e.bottom - e.top;
-    EXPECT_GT(h, 100);
-    EXPECT_LE(std::abs(w - h), 3) << w << " x " << h;
+    for (const QSize size : {QSize(600, 380), QSize(600, 560), QSize(420, 560), QSize(900, 560)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        s.widget->resize(size);
+        const Extent e = extentOf(s.picture(), kFirstTrace);
+        ASSERT_TRUE(e.any());
+        const int w = e.right - e.left, h = e.bottom - e.top;
+        EXPECT_GT(h, 100);
+        EXPECT_LE(std::abs(w - h), 3) << w << " x " << h;
+    }
 }
 
 TEST(PlotWidget, MouseClickPlacesACursorAndTheWheelZoomsThroughTheDialog) {

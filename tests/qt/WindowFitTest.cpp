@@ -1,10 +1,11 @@
-// Windows that fit the person: the stretch of an enlarged working dialog, the splash of a main
-// window too low for the screen, places kept between runs (a bad file ignored, never off the
+// Windows that fit the person: the stretch of an enlarged working dialog, the anchors of an
+// enlarged scope, the splash of a main window too low for the screen, places kept between runs (a bad file ignored, never off the
 // screen), owned windows transient for their owner, and the way out in view when a dialog opens.
 #include "Probe.h"
 
 #include "platform/qt/WindowFit.h"
 #include "platform/qt/WindowPlaces.h"
+#include "resources/ScopeLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@
 #include <QWindow>
 
 #include <sys/stat.h>
+
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace tarvo::qt::test {
 namespace {
@@ -44,6 +49,37 @@ TEST(WindowFit, ExtraRoomGoesToTheLeftColumnAndTheRestMovesWithTheRightEdge) {
         {{260, 200}, {{7, 7, 160, 90}, {7, 100, 160, 90}, {180, 10, 50, 20}, {180, 170, 60, 20}}},
         {{200, 290}, {{7, 7, 100, 120}, {7, 130, 100, 150}, {120, 10, 50, 20}, {120, 170, 60, 20}}},
         {{230, 230}, {{7, 7, 130, 100}, {7, 110, 130, 110}, {150, 10, 50, 20}, {150, 170, 60, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.content.width()) + "x" + std::to_string(c.content.height()));
+        EXPECT_EQ(fitControls(items, layout, c.content, 0), c.rects);
+    }
+}
+
+TEST(WindowFit, AnchoredEdgesMoveByTheirSharesOfTheExtraRoom) {
+    const std::vector<FitItem> items{
+        {{4, 4, 100, 60}, Role::Anchored, {0, 0, 1, 1}},        // a plot: takes it all
+        {{4, 4, 50, 30}, Role::Anchored, {0, 0, 0.5F, 0.5F}},   // a quarter of a grid of plots
+        {{54, 34, 50, 30}, Role::Anchored, {0.5F, 0.5F, 1, 1}}, // the quarter across from it
+        {{4, 70, 100, 20}, Role::Anchored, {0, 1, 1, 1}},       // a list below: down, and wider
+        {{110, 4, 40, 12}, Role::Anchored, {1, 0, 1, 0}},       // the column right of it
+        {{110, 80, 40, 12}, Role::Anchored, {1, 1, 1, 1}},      // the corner button
+        {{110, 20, 40, 12}, Role::Anchored, {}},                // no anchors: stays
+    };
+    const QSize layout(160, 100);
+    struct Case {
+        QSize content;
+        std::vector<QRect> rects;
+    };
+    const Case cases[] = {
+        {{160, 100}, {{4, 4, 100, 60}, {4, 4, 50, 30}, {54, 34, 50, 30}, {4, 70, 100, 20}, {110, 4, 40, 12},
+                      {110, 80, 40, 12}, {110, 20, 40, 12}}},
+        {{100, 60}, {{4, 4, 100, 60}, {4, 4, 50, 30}, {54, 34, 50, 30}, {4, 70, 100, 20}, {110, 4, 40, 12},
+                     {110, 80, 40, 12}, {110, 20, 40, 12}}},  // smaller than the layout: as laid out
+        {{260, 140}, {{4, 4, 200, 100}, {4, 4, 100, 50}, {104, 54, 100, 50}, {4, 110, 200, 20}, {210, 4, 40, 12},
+                      {210, 120, 40, 12}, {110, 20, 40, 12}}},
+        {{161, 103}, {{4, 4, 101, 63}, {4, 4, 51, 32}, {55, 36, 50, 31}, {4, 73, 101, 20}, {111, 4, 40, 12},
+                      {111, 83, 40, 12}, {110, 20, 40, 12}}},  // odd extra: halves rounded, nothing lost
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.content.width()) + "x" + std::to_string(c.content.height()));
@@ -179,6 +215,45 @@ TEST(WindowFitWindows, AnEnlargedDialogGivesItsTreeAndListTheRoomAndNeverGetsSma
     w.resize(layout);
     EXPECT_EQ(w.widget(1)->geometry(), tree);
     EXPECT_EQ(w.widget(3)->geometry(), ret);
+}
+
+// The shown controls of a window that touch one another, and whether all lie inside it.
+struct Touching {
+    std::set<std::pair<const QWidget*, const QWidget*>> pairs;
+    bool allInside = true;
+};
+Touching touching(DialogWindow& w) {
+    Touching t;
+    std::vector<const QWidget*> shown;
+    for (const QWidget* c : w.content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisibleTo(&w) && c->width() > 0) shown.push_back(c);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        t.allInside = t.allInside && QRect(QPoint(0, 0), w.content()->size()).contains(shown[i]->geometry());
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry())) t.pairs.emplace(shown[i], shown[j]);
+    }
+    return t;
+}
+
+TEST(WindowFitWindows, AnEnlargedScopeGivesItsPlotTheRoomAndNoControlRunsIntoAnother) {
+    ShownProbe p(layout::scope::dialogTemplate());
+    DialogWindow& w = *p.window;
+    ASSERT_TRUE(w.resizable());
+    namespace ids = layout::scope;
+    const QSize layout = w.size();
+    const QRect plot = w.widget(ids::kTracePlot)->geometry(), close = w.widget(ids::kClose)->geometry();
+    const Touching laidOut = touching(w);  // a label's last pixel row under a button: as designed
+    for (const QSize extra : {QSize(300, 200), QSize(0, 150), QSize(250, 0)}) {
+        SCOPED_TRACE(std::to_string(extra.width()) + "x" + std::to_string(extra.height()));
+        w.resize(layout + extra);
+        EXPECT_EQ(w.widget(ids::kTracePlot)->geometry(), plot.adjusted(0, 0, extra.width(), extra.height()));
+        EXPECT_EQ(w.widget(ids::kClose)->geometry(), close.translated(extra.width(), extra.height()));
+        const Touching enlarged = touching(w);
+        EXPECT_TRUE(enlarged.allInside);
+        EXPECT_EQ(enlarged.pairs, laidOut.pairs);
+    }
+    w.resize(layout);
+    EXPECT_EQ(w.widget(ids::kTracePlot)->geometry(), plot);
 }
 
 TEST(WindowFitWindows, AKeptPlaceIsWhereTheWindowOpensButNeverOffTheScreen) {
