@@ -449,6 +449,9 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QCustomPlot(parent) {
     if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
     ownLegend_ = {legend->iconSize(), legend->iconTextPadding(), legend->rowSpacing(), legend->columnSpacing(),
                   legend->margins(), QMargins(), legend->font()};
+    // Whole numbers of up to ten digits in full (a time axis an hour on, millions of pulses): the
+    // library's six digits would write them as powers of ten.
+    for (QCPAxis* axis : {xAxis, yAxis}) axis->setNumberPrecision(10);
     labels_ = new AxisLabels(this);
     traceSet_ = new TraceSet(this);
     // The cursors over the traces, whenever the traces were made.

@@ -5,10 +5,16 @@
 
 namespace tarvo::ui {
 
-std::int64_t RealClock::nowMs() const {
+namespace {
+std::int64_t steadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+} // namespace
+
+RealClock::RealClock() : originMs_(steadyMs()) {}
+
+std::int64_t RealClock::nowMs() const { return steadyMs() - originMs_; }
 
 void RealClock::pause(int ms) {
     if (ms > 0 && hook_) {

@@ -17,8 +17,10 @@ public:
     virtual bool isVirtual() const = 0;
 };
 
+// Counts from its making (the program's start), so that the times it gives stay short.
 class RealClock final : public Clock {
 public:
+    RealClock();
     std::int64_t nowMs() const override;
     void pause(int ms) override;
     bool isVirtual() const override { return false; }
@@ -29,6 +31,7 @@ public:
 
 private:
     std::function<void(int ms)> hook_;
+    std::int64_t originMs_;
 };
 
 class VirtualClock final : public Clock {

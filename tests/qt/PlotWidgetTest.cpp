@@ -4,7 +4,7 @@
 // state set just before, a path at one scale on both axes, the
 // mouse placing a cursor and zooming (both reaching the dialog), the view saved as PNG and
 // SVG files, every legend entry inside the plot whatever the number of traces, and the plot in
-// the colours of the palette.
+// the colours of the palette, large numbers on the axes written in full.
 #include "Probe.h"
 
 #include "platform/qt/Appearance.h"
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -293,6 +294,28 @@ TEST(PlotWidget, APathIsDrawnAtOneScaleOnBothAxes) {
         const int w = e.right - e.left, h = e.bottom - e.top;
         EXPECT_GT(h, 100);
         EXPECT_LE(std::abs(w - h), 3) << w << " x " << h;
+    }
+}
+
+TEST(PlotWidget, TickLabelsWriteLargeNumbersInFull) {
+    ShownPlot s;
+    s.plot().setPlotTraces({{"flat", series(10, [](int) { return 0.0; }), false}});
+    struct Case {
+        double from, to;
+    };
+    // An hour and five hours of the desktop's clock, a run of millions of pulses, a short zoom.
+    for (const Case c : {Case{3'590'000, 3'600'000}, Case{19'232'000, 19'242'000}, Case{-4'000'000, 4'000'000},
+                         Case{0, 10}, Case{0.25, 0.75}}) {
+        SCOPED_TRACE(std::to_string(c.from));
+        showView(s.plot(), c.from, c.to, c.from, c.to);
+        s.picture();
+        for (QCPAxis* axis : {s.canvas()->xAxis, s.canvas()->yAxis}) {
+            const QList<QString> labels = axis->tickVectorLabels();
+            ASSERT_FALSE(labels.isEmpty());
+            for (const QString& l : labels)
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$")).match(l).hasMatch())
+                    << l.toStdString();
+        }
     }
 }
 

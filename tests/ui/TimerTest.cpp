@@ -1,5 +1,6 @@
 // Window timers on the virtual clock: exact due times in due order, restart on set, kill, no pile-up
-// after a pause, ticks to hidden dialogs, handlers that change their own timer, DoEvents.
+// after a pause, ticks to hidden dialogs, handlers that change their own timer, DoEvents; the
+// desktop's clock counting from the program's start.
 #include "TestDialog.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,16 @@ TEST(Timer, SettingAgainDropsAnUndeliveredTick) {
     EXPECT_TRUE(f.dialog.ticks.empty());
     f.loop.advanceTo(110);
     EXPECT_EQ(f.dialog.ticks, (Ticks{{110, 1}}));
+}
+
+// The desktop's clock counts from its making, as the virtual one does: times shown to the operator
+// (the scope's time axis, its CSV) stay short however long the machine has run.
+TEST(RealClockOrigin, CountsFromItsMakingAndNeverGoesBack) {
+    const RealClock clock;
+    const std::int64_t first = clock.nowMs();
+    EXPECT_GE(first, 0);
+    EXPECT_LT(first, 60'000);
+    EXPECT_GE(clock.nowMs(), first);
 }
 
 } // namespace
