@@ -9,7 +9,9 @@ using Role = FitItem::Role;
 
 namespace {
 QRect anchored(const FitItem& it, int dx, int dy) {
-    const auto by = [](float share, int extra) { return static_cast<int>(std::lround(share * static_cast<float>(extra))); };
+    const auto by = [](float share, int extra) {
+        return static_cast<int>(std::lround(share * static_cast<float>(extra)));
+    };
     const ui::Anchors& a = it.anchors;
     const int left = it.base.left() + by(a.left, dx);
     const int top = it.base.top() + by(a.top, dy);
@@ -51,7 +53,8 @@ std::vector<QRect> fitControls(const std::vector<FitItem>& items, QSize layout, 
             above += own;
         }
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].role != Role::Stretch && items[i].role != Role::Anchored && items[i].base.left() > columnRight)
+            if (items[i].role != Role::Stretch && items[i].role != Role::Anchored &&
+                items[i].base.left() > columnRight)
                 out[i].translate(dx, 0);
     }
 

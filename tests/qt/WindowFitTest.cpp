@@ -1,6 +1,7 @@
 // Windows that fit the person: the stretch of an enlarged working dialog, the anchors of an
-// enlarged scope, the splash of a main window too low for the screen, places kept between runs (a bad file ignored, never off the
-// screen), owned windows transient for their owner, and the way out in view when a dialog opens.
+// enlarged scope, the splash of a main window too low for the screen, places kept between runs (a
+// bad file ignored, never off the screen), owned windows transient for their owner, and the way
+// out in view when a dialog opens.
 #include "Probe.h"
 
 #include "platform/qt/WindowFit.h"
