@@ -322,6 +322,8 @@ void ScopeDialog::updateView(bool dataChanged) {
         // With nothing moving the picture stands still: it rolls on when a value changes.
         if (!anyChange_) return;
         anyChange_ = false;
+        // New values to draw, also where the view stays (a planned move holds it).
+        samplesInView = true;
         v.x = {static_cast<double>(std::max<std::int64_t>(newestMs_, 0) - span),
                static_cast<double>(std::max<std::int64_t>(newestMs_, 0))};
         // A planned move is shown whole from a tenth of the span before its start, until the

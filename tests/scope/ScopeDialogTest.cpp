@@ -1,6 +1,6 @@
 // The Motion scope in the whole program on the simulated rack, headless: F3 in every window, the
-// traces of Basic Operation's axis, the plan against the move it plans, capture and pause, and
-// that nothing the scope does changes a call.
+// traces of Basic Operation's axis, the plan against the move it plans, a move drawn as it runs
+// under its plan, capture and pause, and that nothing the scope does changes a call.
 #include "app/Session.h"
 #include "platform/ui/HeadlessHost.h"
 #include "resources/BasicOperationLayout.h"
@@ -214,6 +214,30 @@ TEST(Scope, PausedViewStaysWhileAxesMoveAndIdleViewDoesNotChange) {
     EXPECT_EQ(r.scope().mode(), instruments::ScopeDialog::Mode::Paused);
     r.wait(500);
     EXPECT_EQ(r.scope().plot().view.x, zoomed.x);
+}
+
+TEST(Scope, AMoveShownWithItsPlanIsDrawnAgainAsItRuns) {
+    Running r;
+    r.basic().key(ui::Key::F3);
+    r.wait(500);
+    r.basic().type(bo::kOutputPulse, "20000");  // a second at 20,000 pps
+    r.basic().click(bo::kForward);
+    r.wait(100);
+    ASSERT_TRUE(r.scope().plan());
+    // The view stays where the plan put it; the samples of the move come in all the same, and
+    // each frame that brings new ones has the plot drawn again.
+    const ui::PlotRange anchored = r.scope().plot().view.x;
+    for (int frame = 0; frame < 20; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::uint64_t before = r.scope().plot().revision;
+        r.wait(40);
+        EXPECT_EQ(r.scope().plot().view.x, anchored);
+        EXPECT_GT(r.scope().plot().revision, before);
+    }
+    r.wait(2000);  // the move has ended: nothing more to draw
+    const std::uint64_t still = r.scope().plot().revision;
+    r.wait(1000);
+    EXPECT_EQ(r.scope().plot().revision, still);
 }
 
 TEST(Scope, OpenOrClosedTheCallsAreTheSame) {
