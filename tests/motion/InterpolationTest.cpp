@@ -247,6 +247,42 @@ TEST(Interpolation, ACircleStopsWhereAnAxisFirstMeetsALimitSwitch) {
     EXPECT_EQ(f.error(fam, kCard, Y), err::kLimitMinus);
 }
 
+// A forced limit stops the path where an axis would turn toward it, and the axis says which limit
+// stopped it, as where it meets a limit while moving (the line and the circle above).
+TEST(Interpolation, AnAxisThatWouldTurnIntoAForcedLimitStopsThePathWithThatLimitsError) {
+    struct Case {
+        const char* name;
+        Family family;
+        Op op;
+        int forcedAxis;
+        Input forced;
+        std::int32_t x, y;  // where the path stops
+        std::uint16_t error;
+    };
+    const Case cases[] = {
+        // Clockwise from (5000, 0) around (0, 0): Y goes down first and turns up at (0, -5000).
+        {"CW, Y turns into LMT+", Family::mcx4MF, Op::CIRCLE_CW, Y, Input::LimitPlus, 0, -5000, err::kLimitPlus},
+        // Counter-clockwise: Y goes up first and turns down at (0, 5000); X turns up at (-5000, 0).
+        {"CCW, Y turns into LMT-", Family::mcx4H, Op::CIRCLE_CCW, Y, Input::LimitMinus, 0, 5000, err::kLimitMinus},
+        {"CCW, X turns into LMT+", Family::mcx4MF, Op::CIRCLE_CCW, X, Input::LimitPlus, -5000, 0, err::kLimitPlus},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimFixture f;
+        f.registerCard(c.family, kCard);
+        f.run(c.family, Op::AXIS_ASSIGN, {kCard, X, Y, 0});
+        loadVector(f, c.family, {5, 500, 20000, 100000});
+        f.run(c.family, Op::SET_LP, {kCard, X, 5000});
+        f.sim.forceInput(kCard, c.forcedAxis == X ? 0 : 1, c.forced, true);
+        ASSERT_EQ(f.run(c.family, c.op, {kCard, -5000, 0}), 1);
+        f.at(100'000);  // no call in between
+        EXPECT_FALSE(busy(f, c.family, X));
+        EXPECT_NEAR(f.lp(c.family, kCard, X), c.x, 1);
+        EXPECT_NEAR(f.lp(c.family, kCard, Y), c.y, 1);
+        EXPECT_EQ(f.error(c.family, kCard, c.forcedAxis), c.error);
+    }
+}
+
 // A limit switch that is actuated only over a stretch of the travel (rack file LO..HI) stops the
 // path where the axis reaches it, also when the path would carry the axis past the whole stretch
 // with no call in between.

@@ -509,6 +509,11 @@ std::array<int, 3> Interpolation::directionsAt(double s) const {
     return d;
 }
 
+std::array<int, 3> Interpolation::directionsOnward(double t) const {
+    // A thousandth of a pulse on: past a turn that the search for a stop placed within 1e-7 of it.
+    return directionsAt(std::min(distanceAt(endTime()), distanceAt(t) + 1e-3));
+}
+
 int Interpolation::direction(int k, double t) const {
     const double u = unitTangent(distanceAt(t))[static_cast<std::size_t>(k)];
     return u > 1e-12 ? 1 : u < -1e-12 ? -1 : 0;

@@ -58,6 +58,9 @@ public:
     // Speed of axis k along its own direction, and that direction (+1, -1, 0) at time t.
     double axisSpeed(int k, double t) const;
     int direction(int k, double t) const;
+    // The direction each axis takes on from time t: where an axis turns at t, the one it turns to
+    // (a path cut where an axis would turn into a stop signal ends with that signal's error).
+    std::array<int, 3> directionsOnward(double t) const;
     // The time (ms) at which the path, from time `from` on, first brings one of its axes to where a
     // stop signal forbids it to go on; kForever when it never does. firstBlocked(k, p, dir) gives the
     // first such position of axis k from p on in direction dir. The path is cut where an axis turns

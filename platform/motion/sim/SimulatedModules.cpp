@@ -108,6 +108,18 @@ double SimulatedModules::pathClearUntil(SimModule& m, std::size_t c) {
     return w.clearUntil;
 }
 
+namespace {
+// What stops a path axis moving in `dir` at the path's time (software limits stop it only where it
+// is, not the path), and, where the path was cut short, in the direction it would take on.
+std::uint16_t pathStopCause(const Axis& x, int dir, int onward) {
+    constexpr auto kHardStops = static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+    std::uint16_t cause = 0;
+    if (dir != 0) cause |= x.blockedToward(dir);
+    if (onward != 0 && onward != dir) cause |= x.blockedToward(onward);
+    return cause & kHardStops;
+}
+} // namespace
+
 // The path as the reference evaluates it, read once at time tt: the same values, found faster.
 void SimulatedModules::advancePath(SimModule& m, double t) {
     Interpolation& ip = m.interpolation;
@@ -128,13 +140,13 @@ void SimulatedModules::advancePath(SimModule& m, double t) {
     if (stopsEarly) end = blockedAt;
     const double tt = std::min(t, end);
     const Interpolation::Sample smp = ip.sample(tt);
+    const std::array<int, 3> onward = stopsEarly ? ip.directionsOnward(tt) : std::array<int, 3>{};
     std::uint16_t cause = 0;
     for (int k = 0; k < ip.count(); ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
         Axis& x = m.axes[static_cast<std::size_t>(ip.axis(k))];
         x.setExternalPosition(smp.positions[i]);
-        const int dir = smp.directions[i];
-        if (dir != 0 && !clear) cause |= x.blockedToward(dir) & static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+        if (!clear) cause |= pathStopCause(x, smp.directions[i], onward[i]);
     }
     m.lastAdvance = tt;
     if (cause || t >= end) {
@@ -200,12 +212,12 @@ void advancePathReference(SimModule& m, double t) {
     if (stopsEarly) end = blockedAt;
     const double tt = std::min(t, end);
     const auto pos = ip.positions(tt);
+    const std::array<int, 3> onward = stopsEarly ? ip.directionsOnward(tt) : std::array<int, 3>{};
     std::uint16_t cause = 0;
     for (int k = 0; k < ip.count(); ++k) {
         Axis& x = m.axes[static_cast<std::size_t>(ip.axis(k))];
         x.setExternalPosition(pos[static_cast<std::size_t>(k)]);
-        const int dir = ip.direction(k, tt);
-        if (dir != 0) cause |= x.blockedToward(dir) & static_cast<std::uint16_t>(~(err::kSoftLimitPlus | err::kSoftLimitMinus));
+        cause |= pathStopCause(x, ip.direction(k, tt), onward[static_cast<std::size_t>(k)]);
     }
     m.lastAdvance = tt;
     if (cause || t >= end) {
