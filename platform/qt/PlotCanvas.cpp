@@ -12,8 +12,12 @@ namespace tarvo::qt {
 
 namespace {
 
-const QColor kColors[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44), QColor(214, 39, 40),
-                          QColor(148, 103, 189), QColor(140, 86, 75), QColor(227, 119, 194), QColor(127, 127, 127)};
+// Ten, so that the plan's two traces and two axes' four each all differ (an eleventh trace takes
+// the first one's colour again).
+const QColor kColors[] = {QColor(31, 119, 180), QColor(255, 127, 14),  QColor(44, 160, 44),   QColor(214, 39, 40),
+                          QColor(148, 103, 189), QColor(140, 86, 75),  QColor(227, 119, 194), QColor(127, 127, 127),
+                          QColor(188, 189, 34),  QColor(23, 190, 207)};
+static_assert(std::size(kColors) == std::tuple_size_v<decltype(PlotColors::traces)>);
 
 // A trace colour of less contrast with a dark background than graphical objects need (3:1) is
 // too dark to stand out of it: it is lightened, to the contrast of text (4.5:1), so that it is

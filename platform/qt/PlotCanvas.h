@@ -36,7 +36,7 @@ namespace tarvo::qt {
 // dark one a trace colour too dark to stand out of the background is drawn in a lighter shade.
 struct PlotColors {
     QColor background, foreground, grid, subGrid, cursor;
-    std::array<QColor, 8> traces;
+    std::array<QColor, 10> traces;  // the traces' in turn
     friend bool operator==(const PlotColors&, const PlotColors&) = default;
 };
 PlotColors plotColors(const QPalette& palette);

@@ -544,6 +544,20 @@ TEST(PlotColors, OnTheLightPaletteAreTheLibrarysOwn) {
     QApplication::setPalette(before);
 }
 
+// The plan's two traces and two axes' four each: ten traces, ten colours, on either palette.
+TEST(PlotColors, TenTracesHaveTenColours) {
+    const QPalette before = QApplication::palette();
+    for (const char* palette : {"light", "dark"}) {
+        SCOPED_TRACE(palette);
+        ASSERT_TRUE(setPalette(palette));
+        const PlotColors c = plotColors(QApplication::palette());
+        ASSERT_GE(c.traces.size(), 10u);
+        for (std::size_t i = 0; i < 10; ++i)
+            for (std::size_t j = i + 1; j < 10; ++j) EXPECT_NE(c.traces[i], c.traces[j]) << i << ' ' << j;
+    }
+    QApplication::setPalette(before);
+}
+
 TEST(PlotColors, OnTheDarkPaletteEveryTraceStandsOutAndKeepsItsHue) {
     const QPalette before = QApplication::palette();
     ASSERT_TRUE(setPalette("light"));
@@ -581,12 +595,13 @@ TEST(PlotColors, OnTheDarkPaletteEveryTraceStandsOutAndKeepsItsHue) {
     EXPECT_LT(contrastRatio(dark.grid, dark.background), contrastRatio(dark.cursor, dark.background));
 }
 
-// Eight flat traces, one in each colour, one above the other; the legend on and a cursor placed.
-void showEightTraces(ShownPlot& s) {
+// Flat traces, one in each colour, one above the other; the legend on and a cursor placed.
+void showATraceOfEachColour(ShownPlot& s) {
     std::vector<ui::PlotTrace> traces;
-    for (int i = 0; i < 8; ++i) {
+    const int n = static_cast<int>(PlotColors{}.traces.size());
+    for (int i = 0; i < n; ++i) {
         std::vector<ui::PlotPoint> pts;
-        for (int k = 0; k <= 1000; ++k) pts.push_back({k / 10.0, 5 + 10.0 * i});
+        for (int k = 0; k <= 1000; ++k) pts.push_back({k / 10.0, (i + 0.5) * 100.0 / n});
         traces.push_back({"trace " + std::to_string(i), std::make_shared<ui::PointSeries>(std::move(pts)), false});
     }
     s.plot().setPlotTraces(traces);
@@ -611,7 +626,7 @@ TEST(PlotWidget, DrawsInThePalettesColoursAndAgainWhenThePaletteChanges) {
     const QPalette before = QApplication::palette();
     ASSERT_TRUE(setPalette("light"));
     ShownPlot s;
-    showEightTraces(s);
+    showATraceOfEachColour(s);
     const QImage light = s.picture();
     const QRect inside = s.canvas()->axisRect()->rect(), legend = s.canvas()->legend->outerRect();
     ASSERT_EQ(light.pixelColor(1, 1), QColor(Qt::white));
