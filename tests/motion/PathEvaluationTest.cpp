@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <string>
 #include <tuple>
 #include <utility>
@@ -158,6 +160,27 @@ protected:
         EXPECT_EQ(fast, reference) << callText(kFamily, op, {kCard, mask}) << " at " << t << " ms";
         return fast;
     }
+
+    // Both on to the time of step n, the disturbance made once its time has come.
+    void step(Twin& tw, int n, std::int64_t& t, bool& disturbed) {
+        t += kSteps[n % std::size(kSteps)];
+        if (!disturbed && t >= kAtMs) {
+            disturbed = true;
+            disturb(tw);
+        }
+        tw.at(t);
+    }
+
+    // The reads `ops` of every axis, in that order, in both; whether an axis still drives.
+    static bool compareAll(Twin& tw, std::initializer_list<Op> ops, std::int64_t t) {
+        bool busy = false;
+        for (int axis = 0; axis < 4; ++axis)
+            for (const Op op : ops) {
+                const std::int32_t r = compare(tw, axis, op, t);
+                if (op == Op::GET_DI_ALL && (r & di4::kDrive)) busy = true;
+            }
+        return busy;
+    }
 };
 
 TEST_P(PathEvaluation, FastReadsMatchTheReference) {
@@ -166,18 +189,8 @@ TEST_P(PathEvaluation, FastReadsMatchTheReference) {
     std::int64_t t = 0;
     bool disturbed = false;
     for (int n = 0; n < 20000; ++n) {
-        t += kSteps[n % std::size(kSteps)];
-        if (!disturbed && t >= kAtMs) {
-            disturbed = true;
-            disturb(tw);
-        }
-        tw.at(t);
-        bool busy = false;
-        for (int axis = 0; axis < 4; ++axis)
-            for (const Op op : {Op::GET_LP, Op::GET_EP, Op::GET_CV, Op::GET_DI_ALL, Op::GET_ERROR_CODE}) {
-                const std::int32_t r = compare(tw, axis, op, t);
-                if (op == Op::GET_DI_ALL && (r & di4::kDrive)) busy = true;
-            }
+        step(tw, n, t, disturbed);
+        const bool busy = compareAll(tw, {Op::GET_LP, Op::GET_EP, Op::GET_CV, Op::GET_DI_ALL, Op::GET_ERROR_CODE}, t);
         ASSERT_FALSE(HasFailure());
         if (!busy) break;
     }
@@ -199,24 +212,14 @@ TEST_P(PathEvaluation, SingleReadsMatchTheReference) {
     std::int64_t t = 0;
     bool disturbed = false;
     for (int n = 0; n < 40000; ++n) {
-        t += kSteps[n % std::size(kSteps)];
-        if (!disturbed && t >= kAtMs) {
-            disturbed = true;
-            disturb(tw);
-        }
-        tw.at(t);
+        step(tw, n, t, disturbed);
         if (n % 37 != 36) {
             const auto& [axis, op] = reads[static_cast<std::size_t>(n) % std::size(reads)];
             compare(tw, axis, op, t);
             ASSERT_FALSE(HasFailure());
             continue;
         }
-        bool busy = false;
-        for (int axis = 0; axis < 4; ++axis)
-            for (const Op op : {Op::GET_DI_ALL, Op::GET_ERROR_CODE, Op::GET_LP, Op::GET_EP, Op::GET_CV}) {
-                const std::int32_t r = compare(tw, axis, op, t);
-                if (op == Op::GET_DI_ALL && (r & di4::kDrive)) busy = true;
-            }
+        const bool busy = compareAll(tw, {Op::GET_DI_ALL, Op::GET_ERROR_CODE, Op::GET_LP, Op::GET_EP, Op::GET_CV}, t);
         ASSERT_FALSE(HasFailure());
         if (!busy) break;
     }
